@@ -1,0 +1,78 @@
+#include "ui/BoardGeometry.h"
+
+namespace board {
+
+QSize CellSize(int colCount, int rowCount, int outerWidth, int outerHeight) {
+    if (colCount <= 0 || rowCount <= 0)
+        return {0, 0};
+    return {(outerWidth - 4) / colCount, (outerHeight - 100) / rowCount};
+}
+
+int PercentRounded(int length, int percent) {
+    const int scaled = length * percent;
+    const int whole = scaled / 100;
+    const int rest = scaled % 100;
+    if (rest * 2 > 100)
+        return whole + 1;
+    if (rest * 2 == 100)
+        return whole + (whole % 2);
+    return whole;
+}
+
+std::array<Dot, 20> FrameDots(int cw, int ch, int frame) {
+    static constexpr int Sizes[5] = {12, 5, 5, 7, 9};
+    const int sw = cw / 6;
+    const int sh = ch / 6;
+    const int mx = (cw - 6 * sw) / 2 + 1;
+    const int my = (ch - 6 * sh) / 2 + 1;
+
+    std::array<Dot, 20> dots{};
+    for (int q = 0; q < 20; ++q) {
+        int i = 0, j = 0;
+        if (q <= 5) {
+            i = q;
+            j = 0;
+        } else if (q <= 9) {
+            i = 5;
+            j = q - 5;
+        } else if (q <= 15) {
+            i = 15 - q;
+            j = 5;
+        } else {
+            i = 0;
+            j = 20 - q;
+        }
+        const int p = Sizes[((q - frame) % 5 + 5) % 5];
+        const int w = PercentRounded(cw, p);
+        const int h = PercentRounded(ch, p);
+        const int ix = (sw - w) / 2;
+        const int iy = (sh - h) / 2;
+        // The right column is measured from the right edge of the cell, the corners are not, so
+        // the right column's dots may stand a few pixels further right than the corner dots.
+        const int left = (q >= 6 && q <= 9) ? cw - sw + mx + ix : i * sw + mx + ix;
+        const int top = (q >= 10 && q <= 15) ? ch - sh + my + iy : j * sh + my + iy;
+        dots[q] = Dot{QRect(left, top, w, h), p};
+    }
+    return dots;
+}
+
+Fit PictureFit(int pw, int ph, int outerWidth, int outerHeight) {
+    const int areaW = outerWidth - 4;
+    const int areaH = outerHeight - 100;
+    if (pw >= ph) {
+        if (pw < areaW)
+            return {QRect((areaW - pw) / 2, (areaH - ph) / 2, pw, ph), false};
+        const double f = static_cast<double>(pw) / areaW;
+        const int h = static_cast<int>(ph / f);
+        const int y = (areaH - h) / 2;
+        return {QRect(0, y, areaW, areaH - 2 * y), true};
+    }
+    if (ph < areaH)
+        return {QRect((areaW - pw) / 2, (outerHeight - 104 - ph) / 2, pw, ph), false};
+    const double f = static_cast<double>(ph) / areaH;
+    const int w = static_cast<int>(pw / f);
+    const int x = (areaW - w) / 2;
+    return {QRect(x, 0, areaW - 2 * x, areaH), true};
+}
+
+} // namespace board
