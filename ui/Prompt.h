@@ -19,6 +19,8 @@ public:
 class QtPrompt : public Prompt {
 public:
     explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+    // The window the boxes are shown over, once it exists.
+    void setParent(QWidget* parent) { parent_ = parent; }
     void info(const QString& text) override;
     void error(const QString& text) override;
 
