@@ -1,0 +1,74 @@
+#include "ui/media/MusicController.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+MusicController::MusicController(SoundBackend& sound, MusicPlayer& player, ErrorSink onError, QString folder,
+                                 RandomSource random)
+    : sound_(sound), player_(player), onError_(std::move(onError)), folder_(std::move(folder)) {
+    const int first = random ? random(1, 4) : QRandomGenerator::global()->bounded(1, 5);
+    // A source that strays outside 1..4 must not index past the track table.
+    musicTrack_ = (first - 1) % 4 >= 0 ? (first - 1) % 4 + 1 : (first - 1) % 4 + 5;
+    player_.SetEndNotice([this] { MediaPlayer1Notify(); });
+}
+
+MusicController::~MusicController() { player_.SetEndNotice({}); }
+
+QString MusicController::FilePath(const char* name) const {
+    const QString file = QString::fromLatin1(name);
+    return folder_.isEmpty() ? file : QDir(folder_).filePath(file);
+}
+
+void MusicController::PlayMoveEffect() {
+    if (sfxOn_ && !shutDown_)
+        sound_.PlayEffect(FilePath(EffectFile));
+}
+
+void MusicController::StartMusic() {
+    if (shutDown_)
+        return;
+    if (!sound_.Available()) {
+        // A machine without sound says so once; every track after that is silently skipped.
+        if (!deviceReported_) {
+            deviceReported_ = true;
+            if (onError_)
+                onError_(sound_.Status());
+        }
+        return;
+    }
+    if (!musicOn_)
+        return;
+    QString error;
+    if (!player_.Open(FilePath(TrackFiles[musicTrack_ - 1]), &error)) {
+        if (onError_)
+            onError_(error);
+        return;
+    }
+    player_.Play();
+    musicTrack_ = musicTrack_ == 4 ? 1 : musicTrack_ + 1;
+}
+
+void MusicController::MediaPlayer1Notify() {
+    if (player_.IsStopped())
+        StartMusic();
+}
+
+bool MusicController::N20Click() {
+    sfxOn_ = !sfxOn_;
+    return sfxOn_;
+}
+
+bool MusicController::N22Click() {
+    musicOn_ = !musicOn_;
+    if (musicOn_)
+        StartMusic();
+    else
+        player_.Stop();
+    return musicOn_;
+}
+
+void MusicController::StopAll() {
+    shutDown_ = true;
+    sound_.StopEffects();
+    player_.Stop();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The move-effect side of the game's audio: what the main window asks for, so that tests can
+// fake it and the game runs silently without an audio device.
+
+#include <QString>
+
+class SoundBackend {
+public:
+    virtual ~SoundBackend() = default;
+
+    // False when no audio device could be opened; every call below is then a silent no-op.
+    virtual bool Available() const = 0;
+    // Why the sound is silent, or which audio driver plays it.
+    virtual QString Status() const = 0;
+
+    // Starts the WAV file asynchronously on the one effect channel and returns at once; a new
+    // effect cuts the one still playing short. A missing or unreadable file plays a short built-in
+    // alert sound instead, with no message.
+    virtual void PlayEffect(const QString& wavPath) = 0;
+    // Stops every effect still playing.
+    virtual void StopEffects() = 0;
+};
