@@ -204,8 +204,8 @@ public:
         player = std::make_unique<SdlMusicPlayer>(*sound, soundFonts);
         recorder = std::make_unique<RecordingPlayer>(*player);
         controller = std::make_unique<MusicController>(
-            *sound, *recorder, [this](const QString& text) { errors.push_back(text.toStdString()); }, dir.path(),
-            [firstTrack](int lo, int hi) { return std::clamp(firstTrack, lo, hi); });
+            *sound, *recorder, [this](const QString& text) { errors.push_back(text.toStdString()); },
+            dir.path(), [firstTrack](int lo, int hi) { return std::clamp(firstTrack, lo, hi); });
         g_peak = 0;
         if (sound->Available())
             Mix_SetPostMix(PostMixTap, nullptr);
@@ -242,6 +242,10 @@ struct EffectCase {
     int sfxClicks;       // N20 clicks before the move
     bool audible;
 };
+
+void PrintTo(const EffectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MoveEffect : public testing::TestWithParam<EffectCase> {};
 
@@ -300,21 +304,35 @@ TEST(MusicRotation, EachTrackEndingStartsTheNextAndFourIsFollowedByOne) {
     EXPECT_FALSE(rig.recorder->IsStopped());
     ASSERT_TRUE(PumpUntil([&] { return rig.recorder->opened.size() >= 3; }));
 
-    const std::vector<std::string> expected = {"poterjanniirai.mid", "plakalabereza.mid", "kipyasvoboden.mid"};
-    EXPECT_EQ(std::vector<std::string>(rig.recorder->opened.begin(), rig.recorder->opened.begin() + 3), expected);
+    const std::vector<std::string> expected = {"poterjanniirai.mid", "plakalabereza.mid",
+                                               "kipyasvoboden.mid"};
+    EXPECT_EQ(std::vector<std::string>(rig.recorder->opened.begin(), rig.recorder->opened.begin() + 3),
+              expected);
     EXPECT_GT(g_peak, Audible) << "the tracks were not heard (soundfont?)";
     EXPECT_EQ(rig.recorder->foreignThreadNotices, 0) << "notices must arrive on the user-interface thread";
     EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
 }
 
-TEST(MusicSwitch, OffStopsAtOnceAndOnStartsTheFollowingTrack) {
+// The Music switch flipped by the controller's own N22Click, or by the window's check mark
+// passed through the GameAudio face: both must behave alike.
+class MusicSwitch : public testing::TestWithParam<bool> {
+protected:
+    bool Flip(MusicController& controller, bool toOn) {
+        if (!GetParam())
+            return controller.N22Click();
+        static_cast<GameAudio&>(controller).MusicSwitched(toOn);
+        return controller.MusicOn();
+    }
+};
+
+TEST_P(MusicSwitch, OffStopsAtOnceAndOnStartsTheFollowingTrack) {
     AudioRig rig(Driver::Disk, 1);
     ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
     rig.WriteTracks(2);
 
-    rig.controller->StartMusic();
+    static_cast<GameAudio&>(*rig.controller).StartMusic(true);
     ASSERT_TRUE(PumpUntil([] { return g_peak > Audible; }));
-    EXPECT_FALSE(rig.controller->N22Click());
+    EXPECT_FALSE(Flip(*rig.controller, false));
     EXPECT_TRUE(rig.recorder->IsStopped());
 
     // Mix well past the 1 s track and its release tail: no notice, nothing new starts.
@@ -325,12 +343,16 @@ TEST(MusicSwitch, OffStopsAtOnceAndOnStartsTheFollowingTrack) {
     EXPECT_EQ(rig.controller->MusicTrack(), 2);
 
     // On again: the track after the interrupted one, not the interrupted one.
-    EXPECT_TRUE(rig.controller->N22Click());
+    EXPECT_TRUE(Flip(*rig.controller, true));
     EXPECT_FALSE(rig.recorder->IsStopped());
     EXPECT_EQ(rig.recorder->opened, (std::vector<std::string>{"kipyasvoboden.mid", "korni0.mid"}));
     EXPECT_EQ(rig.controller->MusicTrack(), 3);
     EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, MusicSwitch, testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "WindowCheckMark" : "N22Click");
+});
 
 TEST(MusicShutdown, StopAllSilencesEffectAndMusicForGood) {
     AudioRig rig(Driver::Disk, 2);
@@ -360,6 +382,10 @@ struct TrackFailure {
     const char* errorMentions;
 };
 
+void PrintTo(const TrackFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FailedTrack : public testing::TestWithParam<TrackFailure> {};
 
 TEST_P(FailedTrack, IsReportedAndTheSameTrackIsTriedAgain) {
@@ -387,15 +413,15 @@ TEST_P(FailedTrack, IsReportedAndTheSameTrackIsTriedAgain) {
     EXPECT_TRUE(rig.controller->N22Click());
     ASSERT_EQ(rig.errors.size(), 2u);
     EXPECT_EQ(rig.errors[1], rig.errors[0]);
-    EXPECT_EQ(rig.recorder->opened,
-              (std::vector<std::string>{"kipyasvoboden.mid", "kipyasvoboden.mid"}));
+    EXPECT_EQ(rig.recorder->opened, (std::vector<std::string>{"kipyasvoboden.mid", "kipyasvoboden.mid"}));
     EXPECT_EQ(rig.controller->MusicTrack(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedTrack,
                          testing::Values(TrackFailure{"MissingFile", nullptr, false, "kipyasvoboden.mid"},
                                          TrackFailure{"EmptyFile", "", false, "not a MIDI file"},
-                                         TrackFailure{"NotMidi", "RIFX garbage bytes", false, "not a MIDI file"},
+                                         TrackFailure{"NotMidi", "RIFX garbage bytes", false,
+                                                      "not a MIDI file"},
                                          TrackFailure{"MissingSoundFont", "valid", true, "soundfont"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -59,7 +59,8 @@ QByteArray AlertWav() {
 
 SdlSound::SdlSound() {
     if (g_deviceInUse.exchange(true)) {
-        status_ = QStringLiteral("The audio device is already open in this program. The game runs without sound.");
+        status_ =
+            QStringLiteral("The audio device is already open in this program. The game runs without sound.");
         return;
     }
     ownsSdl_ = true;
@@ -153,7 +154,9 @@ SdlMusicPlayer::SdlMusicPlayer(SdlSound& device, QStringList soundFonts)
     }
 }
 
-SdlMusicPlayer::~SdlMusicPlayer() { Detach(); }
+SdlMusicPlayer::~SdlMusicPlayer() {
+    Detach();
+}
 
 void SdlMusicPlayer::Detach() {
     if (!device_)
@@ -247,7 +250,9 @@ void SdlMusicPlayer::Stop() {
     g_halting = false;
 }
 
-bool SdlMusicPlayer::IsStopped() const { return !music_ || Mix_PlayingMusic() == 0; }
+bool SdlMusicPlayer::IsStopped() const {
+    return !music_ || Mix_PlayingMusic() == 0;
+}
 
 void SdlMusicPlayer::Close() {
     Stop();

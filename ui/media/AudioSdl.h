@@ -40,10 +40,10 @@ private:
     Mix_Chunk* AlertChunk();
 
     bool open_ = false;
-    bool ownsSdl_ = false;  // this object initialised SDL's audio and must shut it down
+    bool ownsSdl_ = false; // this object initialised SDL's audio and must shut it down
     QString status_;
-    Mix_Chunk* effect_ = nullptr;  // the WAV of the last effect, freed when the next one starts
-    Mix_Chunk* alert_ = nullptr;   // the built-in alert, made on first use
+    Mix_Chunk* effect_ = nullptr; // the WAV of the last effect, freed when the next one starts
+    Mix_Chunk* alert_ = nullptr;  // the built-in alert, made on first use
     SdlMusicPlayer* player_ = nullptr;
 };
 
@@ -70,7 +70,7 @@ private:
     friend class SdlSound;
     static void MusicFinishedHook();
     void Close();
-    void Detach();  // the device is closing: stop and release everything now
+    void Detach(); // the device is closing: stop and release everything now
 
     SdlSound* device_;
     QStringList soundFonts_;
@@ -80,5 +80,5 @@ private:
     // that was already queued when the track was stopped or replaced is dropped.
     std::atomic<unsigned> playSerial_{0};
     std::function<void()> notice_;
-    QObject noticeContext_;  // lives on the creating thread; notices are queued to it
+    QObject noticeContext_; // lives on the creating thread; notices are queued to it
 };

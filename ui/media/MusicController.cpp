@@ -12,7 +12,9 @@ MusicController::MusicController(SoundBackend& sound, MusicPlayer& player, Error
     player_.SetEndNotice([this] { MediaPlayer1Notify(); });
 }
 
-MusicController::~MusicController() { player_.SetEndNotice({}); }
+MusicController::~MusicController() {
+    player_.SetEndNotice({});
+}
 
 QString MusicController::FilePath(const char* name) const {
     const QString file = QString::fromLatin1(name);
@@ -59,12 +61,21 @@ bool MusicController::N20Click() {
 }
 
 bool MusicController::N22Click() {
-    musicOn_ = !musicOn_;
+    MusicSwitched(!musicOn_);
+    return musicOn_;
+}
+
+void MusicController::StartMusic(bool musicChecked) {
+    musicOn_ = musicChecked;
+    StartMusic();
+}
+
+void MusicController::MusicSwitched(bool checked) {
+    musicOn_ = checked;
     if (musicOn_)
         StartMusic();
     else
         player_.Stop();
-    return musicOn_;
 }
 
 void MusicController::StopAll() {

@@ -2,11 +2,15 @@
 // The main window's sound logic: the move effect with its SFX switch (N20) and the four-track
 // music rotation with its Music switch (N22), on a SoundBackend and a MusicPlayer (MediaPlayer1).
 //
-// The controller holds the two switch states; both are on at every start and never saved. The
-// window connects its checkable items' `triggered` signals to N20Click / N22Click and then sets
-// each item's check mark from SfxOn() / MusicOn(), so the menu always shows the controller's state.
+// The controller keeps a copy of the two switch states; both are on at every start and never
+// saved. It can be driven in either of two ways:
+// - as GameAudio: the window owns the check marks of its checkable items, gates the move effect on
+//   N20 itself, and passes N22's state to StartMusic(bool) and MusicSwitched(bool);
+// - on its own: N20Click / N22Click flip the controller's states, and the window sets each item's
+//   check mark from SfxOn() / MusicOn().
 // Everything here runs on the user-interface thread.
 
+#include "ui/GameAudio.h"
 #include "ui/media/MusicPlayer.h"
 #include "ui/media/SoundBackend.h"
 
@@ -15,7 +19,7 @@
 #include <array>
 #include <functional>
 
-class MusicController {
+class MusicController : public GameAudio {
 public:
     // Receives the text of a failure to show in an error box captioned "Tarvelo".
     using ErrorSink = std::function<void(const QString& text)>;
@@ -31,17 +35,17 @@ public:
     // The controller installs itself as the player's end notice.
     MusicController(SoundBackend& sound, MusicPlayer& player, ErrorSink onError, QString folder = {},
                     RandomSource random = {});
-    ~MusicController();
+    ~MusicController() override;
     MusicController(const MusicController&) = delete;
     MusicController& operator=(const MusicController&) = delete;
 
     // The track StartMusic plays next, 1..4.
     int MusicTrack() const { return musicTrack_; }
-    bool SfxOn() const { return sfxOn_; }   // N20, Options > Sound > SFX
+    bool SfxOn() const { return sfxOn_; }     // N20, Options > Sound > SFX
     bool MusicOn() const { return musicOn_; } // N22, Options > Sound > Music
 
     // A move made by a click: plays the effect while SFX is on. The computer's moves never call it.
-    void PlayMoveEffect();
+    void PlayMoveEffect() override;
 
     // Plays track MusicTrack while Music is on and moves MusicTrack on (4 is followed by 1).
     // A track that cannot be opened is reported through the error sink and leaves MusicTrack
@@ -59,8 +63,13 @@ public:
     // nothing; on starts the next track of the rotation from its beginning.
     bool N22Click();
 
+    // GameAudio: the Music state is the window's check mark. StartMusic(checked) at the end of
+    // start-up; MusicSwitched(checked) after the item flipped, doing what N22Click does.
+    void StartMusic(bool musicChecked) override;
+    void MusicSwitched(bool checked) override;
+
     // Shutdown: stops the effect still playing, then the music. No track starts afterwards.
-    void StopAll();
+    void StopAll() override;
 
 private:
     QString FilePath(const char* name) const;
