@@ -1,0 +1,117 @@
+// tarvelo_genassets: writes the generated runtime files of the game into a runtime folder.
+//
+//   tarvelo_genassets FONTS_DIR GAME_DIR [CONTACT_SHEET.png]
+//
+// FONTS_DIR holds the bundled fonts (assets/fonts). The pictures go to GAME_DIR/datas, the sound and
+// music files to GAME_DIR itself, where the game looks for them. Every file is written atomically
+// and comes out byte for byte the same on every run. The optional third argument also writes a PNG
+// that shows all generated pictures side by side, for looking at them.
+
+#include "tools/assets/FileOut.h"
+#include "tools/assets/Music.h"
+#include "tools/assets/Pictures.h"
+#include "tools/assets/Sound.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <cstdio>
+
+using namespace genassets;
+
+namespace {
+
+bool Write(const QString& path, const QByteArray& bytes) {
+    QString error;
+    if (!WriteFileAtomic(path, bytes, &error)) {
+        std::fprintf(stderr, "tarvelo_genassets: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+QImage ContactSheet(const QList<QPair<QString, QImage>>& pictures) {
+    // Pictures in rows, each under its name; small ones are shown four times enlarged as well.
+    const int width = 1500;
+    QList<QRect> places;
+    int x = 10, y = 24, rowHeight = 0;
+    for (const auto& [name, image] : pictures) {
+        const int scale = image.width() < 64 ? 4 : 1;
+        const QSize size = image.size() * scale;
+        if (x + size.width() > width - 10) {
+            x = 10;
+            y += rowHeight + 30;
+            rowHeight = 0;
+        }
+        places << QRect(QPoint(x, y), size);
+        x += size.width() + 16;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    QImage sheet(width, y + rowHeight + 10, QImage::Format_RGB32);
+    sheet.fill(QColor(0x80, 0x80, 0x80));
+    QPainter p(&sheet);
+    for (int i = 0; i < pictures.size(); ++i) {
+        p.drawImage(places[i], pictures[i].second);
+        p.setPen(Qt::black);
+        p.drawText(places[i].topLeft() + QPoint(0, -6), pictures[i].first);
+    }
+    return sheet;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Only off-screen drawing is needed; no display is used even where one exists.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: tarvelo_genassets FONTS_DIR GAME_DIR [CONTACT_SHEET.png]\n");
+        return 2;
+    }
+    const QString fonts = QString::fromLocal8Bit(argv[1]);
+    const QString game = QString::fromLocal8Bit(argv[2]);
+    QString error;
+    if (!LoadPictureFonts(fonts, &error)) {
+        std::fprintf(stderr, "tarvelo_genassets: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    const QString datas = game + QStringLiteral("/datas/");
+    QList<QPair<QString, QImage>> shown;
+    bool ok = true;
+    for (int skin = 1; skin <= 2; ++skin) {
+        const QString s = skin == 2 ? QStringLiteral("S") : QString();
+        const QImage sheet = MakeDigitSheet(skin);
+        const QImage background = MakeBackground(skin);
+        const QImage dot = MakeDot(skin);
+        const QImage header = MakeHeader(skin);
+        ok = Write(datas + "Numbers" + s + ".jpg", EncodeJpeg(sheet, 93)) && ok;
+        ok = Write(datas + "fon" + s + ".jpg", EncodeJpeg(background, 92)) && ok;
+        ok = Write(datas + "Border" + s + ".bmp", EncodeBmp24(dot)) && ok;
+        ok = Write(datas + "Borderup" + s + ".bmp", EncodeBmp24(header)) && ok;
+        shown << qMakePair("Numbers" + s + ".jpg", sheet) << qMakePair("fon" + s + ".jpg", background)
+              << qMakePair("Borderup" + s + ".bmp", header) << qMakePair("Border" + s + ".bmp", dot);
+    }
+    const QImage lock = MakeLock();
+    const QImage about = MakeAboutPicture();
+    ok = Write(datas + "close.bmp", EncodeBmp24(lock)) && ok;
+    ok = Write(datas + "about.bmp", EncodeBmp24(about)) && ok;
+    shown << qMakePair(QStringLiteral("close.bmp"), lock) << qMakePair(QStringLiteral("about.bmp"), about);
+
+    ok = Write(game + "/gib_drop.WAV", MakeDropWav()) && ok;
+    try {
+        for (const MusicFile& m : MakeMusic())
+            ok = Write(game + "/" + QString::fromStdString(m.fileName),
+                       QByteArray(reinterpret_cast<const char*>(m.bytes.data()), qsizetype(m.bytes.size()))) &&
+                 ok;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvelo_genassets: music: %s\n", e.what());
+        ok = false;
+    }
+
+    if (argc == 4 && !ContactSheet(shown).save(QString::fromLocal8Bit(argv[3]))) {
+        std::fprintf(stderr, "tarvelo_genassets: cannot write %s\n", argv[3]);
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}
