@@ -14,7 +14,10 @@
 #include <QThread>
 
 #include <SDL_mixer.h>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -448,6 +451,39 @@ TEST(NoAudioDevice, GameRunsSilentlyAndSaysSoOnce) {
     QString error;
     EXPECT_FALSE(rig.player->Open(rig.Path(MusicController::TrackFiles[0]), &error));
     EXPECT_NE(error.indexOf("No audio device"), -1) << error.toStdString();
+}
+
+// SDL's audio start-up would install SIGINT/SIGTERM handlers that only queue an event nobody
+// reads; a game with its sound open must still end when it is told to.
+TEST(AudioDevice, OpenSoundDoesNotSwallowSigterm) {
+    EnsureApp();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SdlSound sound;
+        const char byte = sound.Available() ? 'y' : 'n';
+        if (write(ready[1], &byte, 1) != 1)
+            _exit(3);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(byte, 'y');
+    kill(child, SIGTERM);
+    int status = 0;
+    const bool ended = PumpUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, 10000);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the process ignored SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
 }
 
 } // namespace
