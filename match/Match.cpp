@@ -15,7 +15,9 @@ constexpr int TextDraw = 28;
 constexpr int TextComputer = 32;
 constexpr int TextLost = 36;
 
-bool InBoardStorage(int index) { return index >= 1 && index <= BoardCapacity; }
+bool InBoardStorage(int index) {
+    return index >= 1 && index <= BoardCapacity;
+}
 
 } // namespace
 
@@ -87,7 +89,8 @@ void Match::TakeCell(int column, int row, Mover mover, bool fromClick, bool play
     state.Difference = state.FirstTotal - state.SecondTotal;
 
     view_.setLabelText(PanelLabel::Label6, std::to_string(std::abs(state.Difference)));
-    view_.setLabelText(mover == Mover::FirstSide ? PanelLabel::Label3 : PanelLabel::Label4, std::to_string(total));
+    view_.setLabelText(mover == Mover::FirstSide ? PanelLabel::Label3 : PanelLabel::Label4,
+                       std::to_string(total));
 
     const Rgb leader = state.Difference > 0   ? view_.labelColor(PanelLabel::Label1)
                        : state.Difference < 0 ? view_.labelColor(PanelLabel::Label2)

@@ -6,7 +6,9 @@ namespace tarvelo {
 
 namespace {
 
-bool IsPictureNumber(int picture) { return picture >= 1 && picture <= PictureCount; }
+bool IsPictureNumber(int picture) {
+    return picture >= 1 && picture <= PictureCount;
+}
 
 } // namespace
 

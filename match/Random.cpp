@@ -10,6 +10,8 @@ void ClockRandom::SeedFromClock() {
     engine_.seed(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
 }
 
-int ClockRandom::Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(engine_); }
+int ClockRandom::Uniform(int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(engine_);
+}
 
 } // namespace tarvelo

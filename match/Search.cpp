@@ -9,8 +9,8 @@ namespace tarvelo {
 namespace {
 
 constexpr const char* CounterLabels[9] = {
-    " - Проигрыш полн.",      " - Ничья полн.",         " - Выигрыш полн",
-    " - Проигрыш по очкам",   " - Ничья по очкам",      " - Выигрыш по очкам",
+    " - Проигрыш полн.",      " - Ничья полн.",        " - Выигрыш полн",
+    " - Проигрыш по очкам",   " - Ничья по очкам",     " - Выигрыш по очкам",
     " - Сумма проигр. очков", " - Сумма выигр. очков", " - Кол. вар.",
 };
 
@@ -22,7 +22,9 @@ std::string FormatBound(double value) {
 }
 
 // The 32-bit counter shown for a 64-bit accumulator: its low 32 bits.
-std::int32_t Low32(std::int64_t value) { return static_cast<std::int32_t>(value); }
+std::int32_t Low32(std::int64_t value) {
+    return static_cast<std::int32_t>(value);
+}
 
 // Both ratios divide in extended precision, the inner quotient first, and store the result as a
 // double; later comparisons are between the stored doubles.
@@ -34,7 +36,9 @@ double LossRatio(std::int32_t losses, std::int32_t wins, std::int32_t draws, std
     return static_cast<double>(inner / Extended(lineCount));
 }
 
-int Clamp09(std::int64_t value) { return value < 0 ? 0 : value > 9 ? 9 : static_cast<int>(value); }
+int Clamp09(std::int64_t value) {
+    return value < 0 ? 0 : value > 9 ? 9 : static_cast<int>(value);
+}
 
 } // namespace
 
@@ -116,6 +120,8 @@ void ComputerOpponent::Enumerate(int column, std::int64_t lead) {
         current_ = &accumulators_[row];
         if (depth_ == 1)
             TallyCut(lead + colDigits_[column][row]);
+        else if (depth_ == 2)
+            LastTwoPlies<true>(column, 1u << row, lead);
         else
             Step<true>(column, row, 0, lead);
     }
@@ -131,30 +137,20 @@ void ComputerOpponent::Enumerate(int column, std::int64_t lead) {
         t.LostPointSum = Low32(a.lostPointSum);
         t.WonPointSum = Low32(a.wonPointSum);
         // Every line falls in exactly one of the six kinds.
-        t.LineCount = Low32(a.fullLosses + a.fullDraws + a.fullWins + a.pointLosses + a.pointDraws + a.pointWins);
+        t.LineCount =
+            Low32(a.fullLosses + a.fullDraws + a.fullWins + a.pointLosses + a.pointDraws + a.pointWins);
     }
 }
 
-// One move of a line at ply `ply` (< depth - 1): the mover takes `cell` of `line` (a column for the
+// One move of a line at ply `ply` (< depth - 2): the mover takes `cell` of `line` (a column for the
 // computer, a row for the player) and the line goes on in the crossing line of the other side.
-template <bool ComputerSide>
-void ComputerOpponent::Step(int line, int cell, int ply, std::int64_t score) {
+template <bool ComputerSide> void ComputerOpponent::Step(int line, int cell, int ply, std::int64_t score) {
     const int digit = ComputerSide ? colDigits_[line][cell] : rowDigits_[line][cell];
-    const std::int64_t next = ComputerSide ? score + digit : score - digit;
     unsigned& own = ComputerSide ? colFree_[line] : rowFree_[line];
     unsigned& crossing = ComputerSide ? rowFree_[cell] : colFree_[cell];
-    if (ply + 2 == depth_) {
-        // The other side's move is the last ply: tally it from the table, without playing it.
-        const unsigned replies = crossing & ~(1u << line);
-        if (replies == 0)
-            TallyFinished(next);
-        else
-            TallyLastPly<!ComputerSide>(cell, replies, next);
-        return;
-    }
     own &= ~(1u << cell);
     crossing &= ~(1u << line);
-    Explore<!ComputerSide>(cell, ply + 1, next);
+    Explore<!ComputerSide>(cell, ply + 1, ComputerSide ? score + digit : score - digit);
     crossing |= 1u << line;
     own |= 1u << cell;
 }
@@ -166,6 +162,10 @@ template <bool ComputerSide> void ComputerOpponent::Explore(int line, int ply, s
         TallyFinished(score);
         return;
     }
+    if (ply + 2 == depth_) {
+        LastTwoPlies<ComputerSide>(line, cells, score);
+        return;
+    }
     while (cells != 0) {
         const int cell = std::countr_zero(cells);
         cells &= cells - 1;
@@ -173,13 +173,44 @@ template <bool ComputerSide> void ComputerOpponent::Explore(int line, int ply, s
     }
 }
 
+// The mover takes each of `cells` of `line` at ply depth - 2; the other side's replies at the last
+// ply are tallied from the table instead of being played, and nothing is marked on the bit sets.
+// The counts gather in locals and reach the accumulator once.
+template <bool ComputerSide>
+void ComputerOpponent::LastTwoPlies(int line, unsigned cells, std::int64_t score) {
+    Accumulator sum{};
+    while (cells != 0) {
+        const int cell = std::countr_zero(cells);
+        cells &= cells - 1;
+        const int digit = ComputerSide ? colDigits_[line][cell] : rowDigits_[line][cell];
+        const std::int64_t next = ComputerSide ? score + digit : score - digit;
+        const unsigned replies = (ComputerSide ? rowFree_[cell] : colFree_[cell]) & ~(1u << line);
+        if (replies == 0) {
+            // The other side has no free cell one ply before the limit: a finished line.
+            sum.fullLosses += next < 0;
+            sum.fullDraws += next == 0;
+            sum.fullWins += next > 0;
+        } else {
+            TallyLastPly<!ComputerSide>(sum, cell, replies, next);
+        }
+    }
+    Accumulator& a = *current_;
+    a.fullLosses += sum.fullLosses;
+    a.fullDraws += sum.fullDraws;
+    a.fullWins += sum.fullWins;
+    a.pointLosses += sum.pointLosses;
+    a.pointDraws += sum.pointDraws;
+    a.pointWins += sum.pointWins;
+    a.lostPointSum += sum.lostPointSum;
+    a.wonPointSum += sum.wonPointSum;
+}
+
 // The last ply: every free cell of the line ends a cut line with score +/- its digit.
 template <bool ComputerSide>
-void ComputerOpponent::TallyLastPly(int line, unsigned freeCells, std::int64_t score) {
+void ComputerOpponent::TallyLastPly(Accumulator& a, int line, unsigned freeCells, std::int64_t score) const {
     const auto& entries = (ComputerSide ? columnTables_[line] : rowTables_[line])[freeCells];
     const std::int64_t allCount = entries[9].count;
     const std::int64_t allSum = entries[9].sum;
-    Accumulator& a = *current_;
     if constexpr (ComputerSide) {
         // Final score + d: a loss when d <= -score - 1, a draw when d == -score.
         const auto& below = entries[Clamp09(-score - 1)];
@@ -234,8 +265,8 @@ int ComputerOpponent::SelectAndReport(const Board& board, int column, AnalysisSi
 
     for (int r = 0; r < rows; ++r) {
         const RowTally& t = tallies_[r];
-        const std::int32_t values[9] = {t.FullLosses,  t.FullDraws,    t.FullWins,
-                                        t.PointLosses, t.PointDraws,   t.PointWins,
+        const std::int32_t values[9] = {t.FullLosses,   t.FullDraws,   t.FullWins,
+                                        t.PointLosses,  t.PointDraws,  t.PointWins,
                                         t.LostPointSum, t.WonPointSum, t.LineCount};
         const std::string prefix = std::to_string(r + 1) + "/ ";
         for (int k = 0; k < 9; ++k)

@@ -74,7 +74,9 @@ private:
     void Enumerate(int column, std::int64_t lead);
     template <bool ComputerSide> void Explore(int line, int ply, std::int64_t score);
     template <bool ComputerSide> void Step(int line, int cell, int ply, std::int64_t score);
-    template <bool ComputerSide> void TallyLastPly(int line, unsigned freeCells, std::int64_t score);
+    template <bool ComputerSide> void LastTwoPlies(int line, unsigned cells, std::int64_t score);
+    template <bool ComputerSide>
+    void TallyLastPly(Accumulator& into, int line, unsigned freeCells, std::int64_t score) const;
     void TallyFinished(std::int64_t score);
     void TallyCut(std::int64_t score);
     int SelectAndReport(const Board& board, int column, AnalysisSink& sink);

@@ -52,12 +52,18 @@ public:
     }
     std::string languageText(int entry) const override {
         switch (entry) {
-        case 26: return "Difference";
-        case 27: return ". You are the winner! We congratulate you!";
-        case 28: return "Drawn game!";
-        case 32: return "Computer";
-        case 36: return ". You lost.";
-        default: return "entry " + std::to_string(entry);
+        case 26:
+            return "Difference";
+        case 27:
+            return ". You are the winner! We congratulate you!";
+        case 28:
+            return "Drawn game!";
+        case 32:
+            return "Computer";
+        case 36:
+            return ". You lost.";
+        default:
+            return "entry " + std::to_string(entry);
         }
     }
     void applyLanguage() override { Record("applyLanguage"); }

@@ -43,7 +43,8 @@ protected:
         return events;
     }
     Events Tail(const Events& events, std::size_t count) const {
-        return Events(events.end() - static_cast<std::ptrdiff_t>(std::min(count, events.size())), events.end());
+        return Events(events.end() - static_cast<std::ptrdiff_t>(std::min(count, events.size())),
+                      events.end());
     }
 
     FakeMatchView view;
@@ -55,10 +56,21 @@ protected:
 TEST_F(MatchTest, SingleGameOnPictureOneStartsInOrderAndWaitsForThePlayer) {
     match->StartSingleGame(1, "Ann");
     const Events expected = {
-        "hideGallery",        "text Label2 Computer", "text Label3 0", "text Label4 0", "text Label5 Difference",
-        "text Label6 0",      "applyLanguage",        "color Label6 " + White,          "text Label6 0",
-        "text Label1 Ann",    "fitPicture 1",         "resetAnimationPhase",            "startTimer",
-        "formResize",         "formPaint",
+        "hideGallery",
+        "text Label2 Computer",
+        "text Label3 0",
+        "text Label4 0",
+        "text Label5 Difference",
+        "text Label6 0",
+        "applyLanguage",
+        "color Label6 " + White,
+        "text Label6 0",
+        "text Label1 Ann",
+        "fitPicture 1",
+        "resetAnimationPhase",
+        "startTimer",
+        "formResize",
+        "formPaint",
     };
     EXPECT_EQ(TakeEvents(), expected);
     const MatchState& s = match->state;
@@ -108,14 +120,33 @@ TEST_F(MatchTest, SingleGameEndsWonLostOrDrawn) {
         bool pendingWin, singleGameActive;
     };
     const Case cases[] = {
-        {"won", 3, 1, 1, "Ann. You are the winner! We congratulate you!", Lime,
-         {"stopTimer", "showWorkingPicture", "message Ann. You are the winner! We congratulate you!"}, true, true},
-        {"lost", 1, 3, 3, "Ann. You lost.", Aqua,
-         {"stopTimer", "message Ann. You lost.", "resetWorkingPicture", "showWorkingPicture", "relockAfterLoss",
-          "showGallery"},
-         false, false},
-        {"drawn", 2, 1, 2, "Drawn game!", White,
-         {"stopTimer", "message Drawn game!", "resetWorkingPicture", "showWorkingPicture", "showGallery"}, false,
+        {"won",
+         3,
+         1,
+         1,
+         "Ann. You are the winner! We congratulate you!",
+         Lime,
+         {"stopTimer", "showWorkingPicture", "message Ann. You are the winner! We congratulate you!"},
+         true,
+         true},
+        {"lost",
+         1,
+         3,
+         3,
+         "Ann. You lost.",
+         Aqua,
+         {"stopTimer", "message Ann. You lost.", "resetWorkingPicture", "showWorkingPicture",
+          "relockAfterLoss", "showGallery"},
+         false,
+         false},
+        {"drawn",
+         2,
+         1,
+         2,
+         "Drawn game!",
+         White,
+         {"stopTimer", "message Drawn game!", "resetWorkingPicture", "showWorkingPicture", "showGallery"},
+         false,
          false},
     };
     for (const Case& c : cases) {
@@ -139,7 +170,8 @@ TEST_F(MatchTest, SingleGameEndsWonLostOrDrawn) {
         EXPECT_EQ(events[0], "playMoveEffect");
         EXPECT_EQ(Tail(events, 2 + c.tail.size()).front(), "color Label6 " + c.leaderColor);
         EXPECT_EQ(Tail(events, c.tail.size()), c.tail);
-        EXPECT_EQ(std::count(events.begin(), events.end(), "composeBoard 1"), 1); // the player's, cell by cell
+        EXPECT_EQ(std::count(events.begin(), events.end(), "composeBoard 1"),
+                  1); // the player's, cell by cell
         EXPECT_EQ(std::count(events.begin(), events.end(), "composeBoard 0"), 1); // the computer's
         EXPECT_EQ(std::count(events.begin(), events.end(), "completeWonGame"), 0);
         EXPECT_EQ(match->board[1][2], CellTaken);
@@ -180,9 +212,19 @@ TEST_F(MatchTest, PlayerEmptyingHisColumnEndsTheGameWithoutAskingTheComputer) {
 TEST_F(MatchTest, TwoPlayerMatchRunsToItsResult) {
     match->StartTwoPlayerMatch("Ann", "Bob");
     const Events start = {
-        "text Label1 Ann", "text Label2 Bob",        "text Label3 0", "text Label4 0",       "text Label5 Difference",
-        "text Label6 0",   "applyLanguage",          "color Label6 " + White, "text Label6 0", "resetAnimationPhase",
-        "formResize",      "formPaint",              "startTimer",
+        "text Label1 Ann",
+        "text Label2 Bob",
+        "text Label3 0",
+        "text Label4 0",
+        "text Label5 Difference",
+        "text Label6 0",
+        "applyLanguage",
+        "color Label6 " + White,
+        "text Label6 0",
+        "resetAnimationPhase",
+        "formResize",
+        "formPaint",
+        "startTimer",
     };
     EXPECT_EQ(TakeEvents(), start);
     EXPECT_EQ(match->state.ColCount, 5);
@@ -209,7 +251,8 @@ TEST_F(MatchTest, TwoPlayerMatchRunsToItsResult) {
     EXPECT_EQ(view.colors[PanelLabel::Label6], AquaColor);
     EXPECT_EQ(view.colors[PanelLabel::Label5], AquaColor);
     // The timer keeps running while the result is on show.
-    EXPECT_EQ(Tail(TakeEvents(), 2), (Events{"message Bob. You are the winner! We congratulate you!", "stopTimer"}));
+    EXPECT_EQ(Tail(TakeEvents(), 2),
+              (Events{"message Bob. You are the winner! We congratulate you!", "stopTimer"}));
     EXPECT_FALSE(s.TwoPlayerActive);
     EXPECT_EQ(s.MatchOver, 1);
     EXPECT_EQ(view.Count("showGallery"), 0);

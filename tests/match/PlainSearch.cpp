@@ -99,8 +99,8 @@ private:
 
 } // namespace
 
-std::vector<RowTally> PlainTallies(const Board& board, int colCount, int rowCount, int searchDepth, int column,
-                                   int lead) {
+std::vector<RowTally> PlainTallies(const Board& board, int colCount, int rowCount, int searchDepth,
+                                   int column, int lead) {
     return PlainSearch(board, colCount, rowCount, searchDepth).Run(column, lead);
 }
 

@@ -11,7 +11,7 @@
 namespace tarvelo::testing {
 
 // Counters of rows 1..rowCount (index 0 is row 1) for a search of `column` with the computer's `lead`.
-std::vector<RowTally> PlainTallies(const Board& board, int colCount, int rowCount, int searchDepth, int column,
-                                   int lead);
+std::vector<RowTally> PlainTallies(const Board& board, int colCount, int rowCount, int searchDepth,
+                                   int column, int lead);
 
 } // namespace tarvelo::testing

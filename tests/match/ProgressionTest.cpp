@@ -23,7 +23,9 @@ Row RowWithOpen(std::initializer_list<int> pictures) {
 }
 
 // A new player's row: the first picture of each category.
-Row NewPlayer() { return RowWithOpen({1, 7, 13, 19}); }
+Row NewPlayer() {
+    return RowWithOpen({1, 7, 13, 19});
+}
 
 enum class Outcome { Win, Loss };
 
@@ -45,8 +47,8 @@ TEST(Progression, WinsOpenAndLossesCloseByTheRunOfOpenPictures) {
          RowWithOpen({1, 2, 3, 7, 13, 19})},
         {"win on 17 opens 18", RowWithOpen({1, 7, 13, 14, 15, 16, 17, 19}), Outcome::Win, 17,
          RowWithOpen({1, 7, 13, 14, 15, 16, 17, 18, 19})},
-        {"closing click after the gallery (picture 0) writes picture 1", RowWithOpen({7, 13, 19}), Outcome::Win,
-         0, RowWithOpen({1, 7, 13, 19})},
+        {"closing click after the gallery (picture 0) writes picture 1", RowWithOpen({7, 13, 19}),
+         Outcome::Win, 0, RowWithOpen({1, 7, 13, 19})},
         {"win on an impossible picture changes nothing", NewPlayer(), Outcome::Win, 25, NewPlayer()},
         {"win on a negative picture changes nothing", NewPlayer(), Outcome::Win, -1, NewPlayer()},
         {"loss on 3 with 4 closed closes 3", RowWithOpen({1, 2, 3, 7, 13, 19}), Outcome::Loss, 3,

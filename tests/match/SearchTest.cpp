@@ -45,7 +45,8 @@ class SearchTest : public ::testing::Test {
 protected:
     SearchRun Run(const Board& board, int n, int depth, int column, int lead) {
         SearchRun run;
-        run.row = opponent->ComputerMove(board, n, n, static_cast<std::uint8_t>(depth), column, lead, run.sink);
+        run.row =
+            opponent->ComputerMove(board, n, n, static_cast<std::uint8_t>(depth), column, lead, run.sink);
         return run;
     }
     std::int64_t TotalLines(int rows) const {
@@ -67,7 +68,7 @@ TEST_F(SearchTest, FirstSearchOfEachLevelCountsItsLines) {
         std::int64_t lines;
     };
     const Case cases[] = {
-        {3, 15, false, 24},     {4, 1, false, 3},     {5, 9, false, 83'712},
+        {3, 15, false, 24},      {4, 1, false, 3},       {5, 9, false, 83'712},
         {6, 9, true, 1'396'800}, {7, 7, false, 219'600}, {8, 7, true, 842'016},
     };
     for (const Case& c : cases) {

@@ -78,7 +78,8 @@ Position ParsePosition(const std::vector<NumberLine>& lines) {
         throw InputError{"empty input: expected the line \"n depth lead column\""};
     const NumberLine& head = lines[0];
     if (head.numbers.size() != 4)
-        throw InputError{"line " + std::to_string(head.lineNumber) + ": expected 4 numbers (n depth lead column), found " +
+        throw InputError{"line " + std::to_string(head.lineNumber) +
+                         ": expected 4 numbers (n depth lead column), found " +
                          std::to_string(head.numbers.size())};
     Position p;
     p.size = head.numbers[0];
@@ -96,10 +97,11 @@ Position ParsePosition(const std::vector<NumberLine>& lines) {
 
     const int rowLines = static_cast<int>(lines.size()) - 1;
     if (rowLines < p.size)
-        throw InputError{"expected " + std::to_string(p.size) + " board rows, found " + std::to_string(rowLines)};
+        throw InputError{"expected " + std::to_string(p.size) + " board rows, found " +
+                         std::to_string(rowLines)};
     if (rowLines > p.size)
-        throw InputError{"line " + std::to_string(lines[p.size + 1].lineNumber) + ": extra numbers after the " +
-                         std::to_string(p.size) + " board rows"};
+        throw InputError{"line " + std::to_string(lines[p.size + 1].lineNumber) +
+                         ": extra numbers after the " + std::to_string(p.size) + " board rows"};
     for (int r = 1; r <= p.size; ++r) {
         const NumberLine& row = lines[r];
         if (static_cast<int>(row.numbers.size()) != p.size)
