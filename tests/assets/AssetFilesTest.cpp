@@ -1,0 +1,370 @@
+// The runtime folder that the build lays out: every file the game opens is there and decodes with
+// the game's own loaders at the size the drawing code relies on; the skins' key colours, the music
+// and the rules texts are what the game expects of them; and the generator repeats itself exactly.
+
+#include "tests/assets/MidiReader.h"
+#include "ui/media/ImageFiles.h"
+#include "ui/media/RtfReader.h"
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Fonts and text documents want a GUI application object; one lives for the whole run.
+class GuiEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "test_assets";
+        static char* argv[] = {name, nullptr};
+        app_ = new QGuiApplication(argc, argv);
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    QGuiApplication* app_ = nullptr;
+};
+[[maybe_unused]] testing::Environment* const g_gui = testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+const QString kGame = QStringLiteral(TARVELO_GAME_DIR);
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QImage Load(const QString& relative) {
+    const PictureLoad load = LoadPictureFile(kGame + "/" + relative);
+    EXPECT_TRUE(load.ok()) << relative.toStdString() << ": " << load.error.toStdString();
+    return load.image;
+}
+
+QRgb Opaque(QRgb c) {
+    return c | 0xff000000u;
+}
+
+// The largest difference of one channel between two colours.
+int Distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct PictureCase {
+    const char* file;
+    int width, height;
+};
+
+class PictureSizes : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureSizes, DecodesWithTheGamesLoaderAtItsSize) {
+    const PictureCase& c = GetParam();
+    const QImage image = Load(c.file);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), c.width) << c.file;
+    EXPECT_EQ(image.height(), c.height) << c.file;
+}
+
+// The digit sheets must hold the 3 x 3 tiles at a pitch of 236; backgrounds cover the whole board
+// image (the outer window size 566 x 558); the header fills Image1 (558 x 46); the lock fits in the
+// corner of a 97 x 57 thumbnail; the about box shows a 33 x 33 picture.
+INSTANTIATE_TEST_SUITE_P(Generated, PictureSizes,
+                         testing::Values(PictureCase{"datas/Numbers.jpg", 707, 707},
+                                         PictureCase{"datas/NumbersS.jpg", 707, 707},
+                                         PictureCase{"datas/fon.jpg", 566, 558},
+                                         PictureCase{"datas/fonS.jpg", 566, 558},
+                                         PictureCase{"datas/Border.bmp", 16, 16},
+                                         PictureCase{"datas/BorderS.bmp", 16, 16},
+                                         PictureCase{"datas/Borderup.bmp", 558, 46},
+                                         PictureCase{"datas/BorderupS.bmp", 558, 46},
+                                         PictureCase{"datas/close.bmp", 24, 28},
+                                         PictureCase{"datas/about.bmp", 33, 33}),
+                         [](const testing::TestParamInfo<PictureCase>& info) {
+                             return QString(info.param.file).mid(6).replace('.', '_').toStdString();
+                         });
+
+// ---------------------------------------------------------------------------------------------
+
+// The mean absolute difference per channel of two images of one size.
+double MeanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))) +
+                   std::abs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))) +
+                   std::abs(qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y)));
+    return sum / (3.0 * a.width() * a.height());
+}
+
+QImage Tile(const QImage& sheet, int digit) {
+    return sheet.copy(236 * ((digit - 1) % 3), 236 * ((digit - 1) / 3), 235, 235);
+}
+
+TEST(DigitSheets, EveryTileDiffersFromEveryOtherEvenAtTheSmallestCellSize) {
+    for (const char* name : {"datas/Numbers.jpg", "datas/NumbersS.jpg"}) {
+        const QImage sheet = Load(name);
+        ASSERT_EQ(sheet.size(), QSize(707, 707));
+        // The 8 x 8 board stretches a tile to 70 x 57; the digits must still tell apart there.
+        QImage small[10];
+        for (int d = 1; d <= 9; ++d)
+            small[d] = Tile(sheet, d).scaled(70, 57, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (int a = 1; a <= 9; ++a)
+            for (int b = a + 1; b <= 9; ++b)
+                EXPECT_GT(MeanDifference(small[a], small[b]), 4.0) << name << ": tiles " << a << " and " << b;
+    }
+}
+
+TEST(DigitSheets, TheTwoSkinsLookClearlyDifferent) {
+    const QImage warm = Load("datas/Numbers.jpg");
+    const QImage cool = Load("datas/NumbersS.jpg");
+    ASSERT_EQ(warm.size(), cool.size());
+    EXPECT_GT(MeanDifference(warm, cool), 60.0);
+    const QImage fon = Load("datas/fon.jpg");
+    const QImage fonS = Load("datas/fonS.jpg");
+    ASSERT_EQ(fon.size(), fonS.size());
+    EXPECT_GT(MeanDifference(fon, fonS), 60.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key colours. The dot and the header are drawn with the colour of their bottom-left pixel left
+// out; the lock with white left out. Anti-aliased edges would leave a fringe of near-key pixels that
+// show as a halo, so the visible pixels must all be clearly apart from the key.
+
+struct KeyedCase {
+    const char* file;
+    bool keyIsWhite;  // the lock: the key is fixed white, not taken from the picture
+    int cornerMargin; // key pixels may occur only within this distance of a picture corner
+};
+
+class KeyedPictures : public testing::TestWithParam<KeyedCase> {};
+
+TEST_P(KeyedPictures, KeyColourOnlyAroundTheShapeAndNoFringe) {
+    const KeyedCase& c = GetParam();
+    const QImage image = Load(c.file);
+    ASSERT_FALSE(image.isNull());
+    const QRgb key = c.keyIsWhite ? qRgb(255, 255, 255) : Opaque(BottomLeftKey(image));
+    if (c.keyIsWhite) {
+        EXPECT_EQ(Opaque(image.pixel(0, image.height() - 1)), key) << "the lock's corner is see-through";
+    }
+    int visible = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = Opaque(image.pixel(x, y));
+            if (p == key) {
+                if (c.cornerMargin > 0) {
+                    const int dx = std::min(x, image.width() - 1 - x);
+                    const int dy = std::min(y, image.height() - 1 - y);
+                    EXPECT_TRUE(dx < c.cornerMargin && dy < c.cornerMargin)
+                        << c.file << ": key colour inside the picture at " << x << "," << y;
+                }
+                continue;
+            }
+            ++visible;
+            EXPECT_GT(Distance(p, key), 24) << c.file << ": pixel " << x << "," << y << " blends into the key";
+        }
+    }
+    EXPECT_GT(visible, image.width() * image.height() / 3) << c.file << " is mostly see-through";
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, KeyedPictures,
+                         testing::Values(KeyedCase{"datas/Border.bmp", false, 0},
+                                         KeyedCase{"datas/BorderS.bmp", false, 0},
+                                         KeyedCase{"datas/Borderup.bmp", false, 7},
+                                         KeyedCase{"datas/BorderupS.bmp", false, 7},
+                                         KeyedCase{"datas/close.bmp", true, 0}),
+                         [](const testing::TestParamInfo<KeyedCase>& info) {
+                             return QString(info.param.file).mid(6).replace('.', '_').toStdString();
+                         });
+
+TEST(Dots, AreRoundWithTheKeyInTheCornersAndNeverWhite) {
+    for (const char* name : {"datas/Border.bmp", "datas/BorderS.bmp"}) {
+        const QImage dot = Load(name);
+        ASSERT_FALSE(dot.isNull());
+        const QRgb key = Opaque(BottomLeftKey(dot));
+        const double r = dot.width() / 2.0;
+        for (int y = 0; y < dot.height(); ++y) {
+            for (int x = 0; x < dot.width(); ++x) {
+                const QRgb p = Opaque(dot.pixel(x, y));
+                const double d = std::hypot(x + 0.5 - r, y + 0.5 - r);
+                if (d < r - 1.5) {
+                    EXPECT_NE(p, key) << name << ": hole in the dot at " << x << "," << y;
+                }
+                // The line frames are drawn with white left out: a white dot pixel would vanish.
+                EXPECT_NE(p, qRgb(255, 255, 255)) << name << " at " << x << "," << y;
+            }
+        }
+        for (QPoint corner : {QPoint(0, 0), QPoint(dot.width() - 1, 0), QPoint(dot.width() - 1, dot.height() - 1)})
+            EXPECT_EQ(Opaque(dot.pixel(corner)), key) << name;
+    }
+}
+
+TEST(Headers, AreDarkBehindTheLimeAquaAndWhiteLabels) {
+    // Contrast of the label colours against the mean colour under each label of the score panel
+    // (image coordinates = panel coordinates - 1), as WCAG relative luminance; 4.5 is the usual
+    // threshold for small text.
+    auto luminance = [](QRgb c) {
+        auto lin = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+    };
+    const QRect labels[] = {QRect(22, 0, 137, 13),  QRect(406, 0, 137, 13), QRect(222, 0, 120, 13),
+                            QRect(6, 14, 164, 28),  QRect(390, 12, 164, 28), QRect(254, 11, 57, 26)};
+    for (const char* name : {"datas/Borderup.bmp", "datas/BorderupS.bmp"}) {
+        const QImage header = Load(name);
+        ASSERT_EQ(header.size(), QSize(558, 46));
+        for (const QRect& r : labels) {
+            double sum = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    sum += luminance(header.pixel(x, y));
+            const double under = sum / (r.width() * r.height());
+            for (QRgb label : {qRgb(0, 255, 0), qRgb(0, 255, 255), qRgb(255, 255, 255)})
+                EXPECT_GT((luminance(label) + 0.05) / (under + 0.05), 4.5) << name << " under the label at " << r.x();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(MoveSound, IsAShortSixteenBitPcmDropThatDoesNotClip) {
+    const QByteArray wav = ReadAll(kGame + "/gib_drop.WAV");
+    ASSERT_GE(wav.size(), 44);
+    auto le = [&](int at, int bytes) {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | quint8(wav[at + i]);
+        return v;
+    };
+    EXPECT_EQ(wav.left(4), "RIFF");
+    EXPECT_EQ(wav.mid(8, 8), "WAVEfmt ");
+    EXPECT_EQ(le(20, 2), 1u) << "PCM";
+    const quint32 channels = le(22, 2), rate = le(24, 4), bits = le(34, 2);
+    EXPECT_EQ(bits, 16u);
+    ASSERT_EQ(wav.mid(36, 4), "data");
+    const quint32 bytes = le(40, 4);
+    ASSERT_EQ(qsizetype(44 + bytes), wav.size());
+    const double ms = 1000.0 * bytes / (rate * channels * 2);
+    EXPECT_GE(ms, 120.0);
+    EXPECT_LE(ms, 150.0);
+    int peak = 0, last = 0;
+    for (quint32 i = 0; i < bytes / 2; ++i) {
+        const int s = qint16(le(44 + int(2 * i), 2));
+        peak = std::max(peak, std::abs(s));
+        last = std::abs(s);
+    }
+    EXPECT_GT(peak, 32768 / 4) << "audible";
+    EXPECT_LT(peak, 32767) << "no clipping";
+    EXPECT_LT(last, 200) << "ends in silence, without a click";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(Music, EveryTrackParsesLastsOneAndAHalfToTwoAndAHalfMinutesAndStaysQuiet) {
+    for (const char* name : {"kipyasvoboden.mid", "korni0.mid", "poterjanniirai.mid", "plakalabereza.mid"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = ReadAll(kGame + "/" + name);
+        ASSERT_FALSE(bytes.isEmpty());
+        const MidiSummary m = ReadMidi(bytes);
+        ASSERT_TRUE(m.ok) << m.error.toStdString();
+        EXPECT_EQ(m.format, 1);
+        EXPECT_GE(m.seconds, 90.0);
+        EXPECT_LE(m.seconds, 150.0);
+        EXPECT_EQ(m.hangingNotes, 0);
+        // Lead, chords and bass: at least three channels play a good number of notes.
+        EXPECT_GE(std::count_if(m.notesPerChannel.begin(), m.notesPerChannel.end(), [](int n) { return n >= 20; }), 3);
+        EXPECT_EQ(m.notesPerChannel[9], 0) << "no drum channel: the tracks are for melodic General MIDI sounds";
+        EXPECT_LE(m.maxVelocity, 90) << "background music stays soft";
+        EXPECT_GE(m.maxVolume, 0) << "channel volumes are set";
+        EXPECT_LE(m.maxVolume, 100);
+        for (int p : m.programs)
+            EXPECT_LT(p, 112) << "only melodic instruments, no sound effects";
+    }
+}
+
+TEST(MidiReaderSelfCheck, ReadsRunningStatusTempoChangesAndRejectsCutTracks) {
+    // One track, 96 ticks per quarter: 60 bpm for a quarter, then 120 bpm for a quarter, with the
+    // second note-on using running status.
+    const QByteArray file = QByteArray::fromHex("4d546864000000060001000100604d54726b00000021"
+                                                "00ff51030f4240" // tempo 1 000 000 us
+                                                "00903c40"       // note on
+                                                "60ff510307a120" // tick 96: tempo 500 000 us
+                                                "003e40"         // running status: second note on
+                                                "60803c40"       // tick 192: offs
+                                                "00803e40"
+                                                "00ff2f00");
+    const MidiSummary m = ReadMidi(file);
+    ASSERT_TRUE(m.ok) << m.error.toStdString();
+    EXPECT_EQ(m.notes, 2);
+    EXPECT_EQ(m.hangingNotes, 0);
+    EXPECT_NEAR(m.seconds, 1.5, 1e-9);
+    EXPECT_FALSE(ReadMidi(file.left(file.size() - 3)).ok);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct HelpCase {
+    const char* file;
+    const char* codePage;
+    const char* heading; // a text the reader must find, in UTF-8
+};
+
+class RulesTexts : public testing::TestWithParam<HelpCase> {};
+
+TEST_P(RulesTexts, AreRtfInTheirCodePageAndReadBack) {
+    const HelpCase& c = GetParam();
+    const QByteArray bytes = ReadAll(kGame + "/" + c.file);
+    ASSERT_TRUE(bytes.startsWith("{\\rtf1\\ansi")) << c.file;
+    EXPECT_TRUE(bytes.contains(QByteArray("\\ansicpg") + c.codePage)) << c.file;
+    int depth = 0;
+    for (char ch : bytes) {
+        ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << c.file << ": bytes above 127 must be \\'hh escapes";
+        depth += ch == '{' ? 1 : ch == '}' ? -1 : 0; // the texts hold no escaped braces
+        ASSERT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0) << "balanced groups";
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRtf(bytes, doc));
+    const QString text = doc.toPlainText();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.heading))) << text.left(200).toStdString();
+    for (const char* word : {"Tarvelo", "5", "24"})
+        EXPECT_TRUE(text.contains(word)) << word;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RulesTexts,
+                         testing::Values(HelpCase{"help.1", "1252", "The row and the column"},
+                                         HelpCase{"help.2", "1251", "Строка и столбец"}),
+                         [](const testing::TestParamInfo<HelpCase>& info) {
+                             return QString(info.param.file).replace('.', '_').toStdString();
+                         });
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(Generator, WritesTheSameBytesOnEveryRun) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess gen;
+    gen.start(QStringLiteral(TARVELO_GENASSETS), {QStringLiteral(TARVELO_FONTS_DIR), dir.path()});
+    ASSERT_TRUE(gen.waitForFinished(60000));
+    ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
+    QStringList files;
+    for (const QString& f : QDir(dir.path() + "/datas").entryList(QDir::Files))
+        files << "datas/" + f;
+    files << QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 15);
+    for (const QString& f : files)
+        EXPECT_EQ(ReadAll(dir.path() + "/" + f), ReadAll(kGame + "/" + f)) << f.toStdString();
+}
+
+} // namespace
