@@ -179,6 +179,65 @@ TEST_F(MatchTest, SingleGameEndsWonLostOrDrawn) {
     }
 }
 
+// A whole game on picture 8 (4 x 4, look-ahead of one ply), the player always taking the first free
+// cell of its row. With one ply the computer must take the largest digit of the column when its lead
+// plus that digit is 0 or more, else the smallest, the highest row among equals: this checks that
+// ComputerReply passes the computer's lead with the right sign on every move.
+TEST_F(MatchTest, SingleGamePlaysToItsEndWithTheComputerAnswering) {
+    random = FixedRandom({3, 4, 1, 4, 3, 4, 1, 4, 1, 2, 2, 1, 2, 4, 3, 3}); // won 22 : 20
+    match->StartSingleGame(8, "Ann");
+    MatchState& s = match->state;
+    ASSERT_EQ(s.ColCount, 4);
+    int playerSum = 0, computerSum = 0, moves = 0;
+    while (s.SingleGameActive && !s.PendingWin && moves < 16) {
+        int column = 0;
+        for (int c = 1; c <= 4 && column == 0; ++c)
+            if (IsFreeCell(match->board[c][s.CursorRow]))
+                column = c;
+        ASSERT_NE(column, 0) << "the game should have ended";
+        const int digit = match->board[column][s.CursorRow];
+        const int lead = s.SecondTotal - (s.FirstTotal + digit);
+        int largest = 0, smallest = 0;
+        for (int r = 1; r <= 4; ++r) {
+            const int v = match->board[column][r];
+            if (r == s.CursorRow || !IsFreeCell(v))
+                continue;
+            if (largest == 0 || v >= match->board[column][largest])
+                largest = r;
+            if (smallest == 0 || v <= match->board[column][smallest])
+                smallest = r;
+        }
+        int expectedRow = 0, expectedDigit = 0;
+        if (largest != 0) {
+            expectedRow = lead + match->board[column][largest] >= 0 ? largest : smallest;
+            expectedDigit = match->board[column][expectedRow];
+        }
+        const int playerRow = s.CursorRow;
+        ClickCell(column, playerRow);
+        ++moves;
+        playerSum += digit;
+        computerSum += expectedDigit;
+        EXPECT_EQ(match->board[column][playerRow], CellTaken);
+        if (expectedRow != 0) {
+            EXPECT_EQ(s.CursorRow, expectedRow) << "move " << moves;
+            EXPECT_EQ(match->board[column][expectedRow], CellTaken);
+        }
+        EXPECT_EQ(s.FirstTotal, playerSum);
+        EXPECT_EQ(s.SecondTotal, computerSum);
+        EXPECT_EQ(s.Difference, playerSum - computerSum);
+    }
+    EXPECT_EQ(moves, 8);
+    EXPECT_EQ(s.FirstTotal, 22);
+    EXPECT_EQ(s.SecondTotal, 20);
+    EXPECT_EQ(s.MatchOver, 1);
+    ASSERT_EQ(view.messages.size(), 1u);
+    const std::string expected = s.Difference > 0   ? "Ann. You are the winner! We congratulate you!"
+                                 : s.Difference < 0 ? "Ann. You lost."
+                                                    : "Drawn game!";
+    EXPECT_EQ(view.messages[0], expected);
+    EXPECT_EQ(view.Count("playMoveEffect"), moves);
+}
+
 TEST_F(MatchTest, ClickAfterAWinOnlyCompletesTheGame) {
     match->StartSingleGame(1, "Ann");
     SetBoard(3, {{1, 2, 3}, {1, 1, 1}, {3, 3, 2}});
