@@ -21,6 +21,9 @@ public:
     virtual tarvelo::Match& match() = 0;
     // Entry 1..50 of the current language's table.
     virtual QString languageText(int entry) const = 0;
+    // LanguageIndex of the settings record: 1 English, 2 Russian. The rules viewer reads the file
+    // "help." followed by it.
+    virtual int languageIndex() const = 0;
     virtual Prompt& prompt() = 0;
 
     // The first player exists: Single game, Two players and Records become available.
