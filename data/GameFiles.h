@@ -1,0 +1,29 @@
+#pragma once
+// The start-up load and the shutdown save of both data files, in their order, for the main window.
+
+#include "data/FileError.h"
+#include "data/PlayerRegistry.h"
+#include "data/Settings.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace tarvelo {
+
+inline constexpr const char* SettingsFileName = "Opt.dat";
+inline constexpr const char* RegistryFileName = "Rec.dat";
+
+// LoadSettings, then LoadPlayerRegistry, from `folder` (the working directory when empty). The
+// registry is read even when the settings failed, so each record ends up as complete as its file
+// allows. Returns the failures in that order, empty when both loaded; show each what() captioned
+// "Tarvelo".
+std::vector<FileError> LoadGameFiles(SettingsRecord& settings, PlayerRegistry& registry,
+                                     const std::filesystem::path& folder = {});
+
+// SaveSettings, then SavePlayerRegistry, into `folder` (the working directory when empty). The
+// registry save is attempted even when the settings save failed, so a settings problem never costs
+// the players' changes. Returns the failures in that order, empty when both saved.
+std::vector<FileError> SaveGameFiles(SettingsRecord& settings, const PlayerRegistry& registry,
+                                     const std::filesystem::path& folder = {});
+
+} // namespace tarvelo

@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file reads and atomic whole-file writes of the fixed-size records. Used by the settings and
+// registry loaders; every failure is raised as a FileError.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace tarvelo {
+
+// Reads the first record.size() bytes of `file` into `record`; bytes of the file beyond them are
+// ignored. A shorter file leaves the bytes it had in the front of `record` (the rest untouched) and
+// then raises "Read beyond end of file". A missing file raises before touching `record`.
+void ReadRecord(const std::filesystem::path& file, std::span<std::uint8_t> record);
+
+// Writes `record` as the whole content of `file`: a temporary file beside it is written, flushed to
+// disk and renamed over `file`, so a failure at any step leaves the previous file whole. An existing
+// `file` that we may not write (a read-only file) is refused with "File access denied" and left alone;
+// its permission bits carry over to the new file. A symbolic link is followed to the file it names.
+void WriteRecordAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> record);
+
+} // namespace tarvelo
