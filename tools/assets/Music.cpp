@@ -471,9 +471,10 @@ Song BirchLament() {
     s.parts.push_back(stanza(68, 68, kAccordion, false, false, 0));
     s.parts.push_back(stanza(68, 70, kAccordion, true, true, 0));
     Part strings = stanza(70, 70, kStrings, false, false, 12);
+    strings.leadVelocity = 34;
     strings.accomp = Accomp::Pad;
     strings.chordProgram = kSlowStrings;
-    strings.chordVelocity = 36;
+    strings.chordVelocity = 30;
     s.parts.push_back(strings);
     s.parts.push_back(stanza(70, 68, kFlute, true, true, 12));
     s.parts.push_back(stanza(68, 58, kAccordion, false, true, 0));
@@ -522,11 +523,14 @@ Song Volga() {
     middle.melody = "E5:4 D5:4 C5:4 B4:4";
     middle.chords = "Em:4 G:4 C:2 Am:2 B7:4";
     middle.leadProgram = kStrings;
+    middle.leadVelocity = 32; // the soundfont's strings are much louder than its reeds
     middle.accomp = Accomp::Arpeggio;
     middle.chordProgram = kNylonGuitar;
-    middle.chordVelocity = 38;
+    middle.chordVelocity = 32;
     s.parts.push_back(middle);
-    s.parts.push_back(pass(66, 64, kStrings, 12, 56, true));
+    Part near = pass(66, 64, kStrings, 12, 36, true);
+    near.chordVelocity = 30;
+    s.parts.push_back(near);
     Part away = pass(64, 58, kBandoneon, -12, 42, false); // the boat goes away: softer, slower
     away.melody = "G4:1 E4:1 A4:2 E4:4 G4:1 E4:1 A4:2 E4:4";
     away.chords = "Em:2 Am:2 Em:4 Em:2 Am:2 Em:4";
