@@ -14,11 +14,15 @@
 
 namespace {
 
+// The bundled MS Sans Serif is a bitmap font with one usable size and no bold face; the bold and
+// larger texts of the box take its outline stand-in instead, so they really are bold and of their size.
 QFont FormFont(int pixels, bool bold, bool underline) {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(pixels);
     font.setBold(bold);
     font.setUnderline(underline);
+    if (bold)
+        font.setStyleStrategy(QFont::ForceOutline);
     return font;
 }
 
