@@ -6,10 +6,12 @@
 #include "ui/media/ImageFiles.h"
 #include "ui/media/RtfReader.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -55,7 +57,8 @@ QRgb Opaque(QRgb c) {
 
 // The largest difference of one channel between two colours.
 int Distance(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -78,20 +81,16 @@ TEST_P(PictureSizes, DecodesWithTheGamesLoaderAtItsSize) {
 // The digit sheets must hold the 3 x 3 tiles at a pitch of 236; backgrounds cover the whole board
 // image (the outer window size 566 x 558); the header fills Image1 (558 x 46); the lock fits in the
 // corner of a 97 x 57 thumbnail; the about box shows a 33 x 33 picture.
-INSTANTIATE_TEST_SUITE_P(Generated, PictureSizes,
-                         testing::Values(PictureCase{"datas/Numbers.jpg", 707, 707},
-                                         PictureCase{"datas/NumbersS.jpg", 707, 707},
-                                         PictureCase{"datas/fon.jpg", 566, 558},
-                                         PictureCase{"datas/fonS.jpg", 566, 558},
-                                         PictureCase{"datas/Border.bmp", 16, 16},
-                                         PictureCase{"datas/BorderS.bmp", 16, 16},
-                                         PictureCase{"datas/Borderup.bmp", 558, 46},
-                                         PictureCase{"datas/BorderupS.bmp", 558, 46},
-                                         PictureCase{"datas/close.bmp", 24, 28},
-                                         PictureCase{"datas/about.bmp", 33, 33}),
-                         [](const testing::TestParamInfo<PictureCase>& info) {
-                             return QString(info.param.file).mid(6).replace('.', '_').toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Generated, PictureSizes,
+    testing::Values(PictureCase{"datas/Numbers.jpg", 707, 707}, PictureCase{"datas/NumbersS.jpg", 707, 707},
+                    PictureCase{"datas/fon.jpg", 566, 558}, PictureCase{"datas/fonS.jpg", 566, 558},
+                    PictureCase{"datas/Border.bmp", 16, 16}, PictureCase{"datas/BorderS.bmp", 16, 16},
+                    PictureCase{"datas/Borderup.bmp", 558, 46}, PictureCase{"datas/BorderupS.bmp", 558, 46},
+                    PictureCase{"datas/close.bmp", 24, 28}, PictureCase{"datas/about.bmp", 33, 33}),
+    [](const testing::TestParamInfo<PictureCase>& info) {
+        return QString(info.param.file).mid(6).replace('.', '_').toStdString();
+    });
 
 // ---------------------------------------------------------------------------------------------
 
@@ -170,7 +169,8 @@ TEST_P(KeyedPictures, KeyColourOnlyAroundTheShapeAndNoFringe) {
                 continue;
             }
             ++visible;
-            EXPECT_GT(Distance(p, key), 24) << c.file << ": pixel " << x << "," << y << " blends into the key";
+            EXPECT_GT(Distance(p, key), 24)
+                << c.file << ": pixel " << x << "," << y << " blends into the key";
         }
     }
     EXPECT_GT(visible, image.width() * image.height() / 3) << c.file << " is mostly see-through";
@@ -203,7 +203,8 @@ TEST(Dots, AreRoundWithTheKeyInTheCornersAndNeverWhite) {
                 EXPECT_NE(p, qRgb(255, 255, 255)) << name << " at " << x << "," << y;
             }
         }
-        for (QPoint corner : {QPoint(0, 0), QPoint(dot.width() - 1, 0), QPoint(dot.width() - 1, dot.height() - 1)})
+        for (QPoint corner :
+             {QPoint(0, 0), QPoint(dot.width() - 1, 0), QPoint(dot.width() - 1, dot.height() - 1)})
             EXPECT_EQ(Opaque(dot.pixel(corner)), key) << name;
     }
 }
@@ -219,8 +220,8 @@ TEST(Headers, AreDarkBehindTheLimeAquaAndWhiteLabels) {
         };
         return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
     };
-    const QRect labels[] = {QRect(22, 0, 137, 13),  QRect(406, 0, 137, 13), QRect(222, 0, 120, 13),
-                            QRect(6, 14, 164, 28),  QRect(390, 12, 164, 28), QRect(254, 11, 57, 26)};
+    const QRect labels[] = {QRect(22, 0, 137, 13), QRect(406, 0, 137, 13),  QRect(222, 0, 120, 13),
+                            QRect(6, 14, 164, 28), QRect(390, 12, 164, 28), QRect(254, 11, 57, 26)};
     for (const char* name : {"datas/Borderup.bmp", "datas/BorderupS.bmp"}) {
         const QImage header = Load(name);
         ASSERT_EQ(header.size(), QSize(558, 46));
@@ -231,7 +232,8 @@ TEST(Headers, AreDarkBehindTheLimeAquaAndWhiteLabels) {
                     sum += luminance(header.pixel(x, y));
             const double under = sum / (r.width() * r.height());
             for (QRgb label : {qRgb(0, 255, 0), qRgb(0, 255, 255), qRgb(255, 255, 255)})
-                EXPECT_GT((luminance(label) + 0.05) / (under + 0.05), 4.5) << name << " under the label at " << r.x();
+                EXPECT_GT((luminance(label) + 0.05) / (under + 0.05), 4.5)
+                    << name << " under the label at " << r.x();
         }
     }
 }
@@ -283,8 +285,11 @@ TEST(Music, EveryTrackParsesLastsOneAndAHalfToTwoAndAHalfMinutesAndStaysQuiet) {
         EXPECT_LE(m.seconds, 150.0);
         EXPECT_EQ(m.hangingNotes, 0);
         // Lead, chords and bass: at least three channels play a good number of notes.
-        EXPECT_GE(std::count_if(m.notesPerChannel.begin(), m.notesPerChannel.end(), [](int n) { return n >= 20; }), 3);
-        EXPECT_EQ(m.notesPerChannel[9], 0) << "no drum channel: the tracks are for melodic General MIDI sounds";
+        EXPECT_GE(
+            std::count_if(m.notesPerChannel.begin(), m.notesPerChannel.end(), [](int n) { return n >= 20; }),
+            3);
+        EXPECT_EQ(m.notesPerChannel[9], 0)
+            << "no drum channel: the tracks are for melodic General MIDI sounds";
         EXPECT_LE(m.maxVelocity, 90) << "background music stays soft";
         EXPECT_GE(m.maxVolume, 0) << "channel volumes are set";
         EXPECT_LE(m.maxVolume, 100);
@@ -329,7 +334,8 @@ TEST_P(RulesTexts, AreRtfInTheirCodePageAndReadBack) {
     EXPECT_TRUE(bytes.contains(QByteArray("\\ansicpg") + c.codePage)) << c.file;
     int depth = 0;
     for (char ch : bytes) {
-        ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << c.file << ": bytes above 127 must be \\'hh escapes";
+        ASSERT_LT(static_cast<unsigned char>(ch), 0x80)
+            << c.file << ": bytes above 127 must be \\'hh escapes";
         depth += ch == '{' ? 1 : ch == '}' ? -1 : 0; // the texts hold no escaped braces
         ASSERT_GE(depth, 0);
     }
@@ -365,6 +371,37 @@ TEST(Generator, WritesTheSameBytesOnEveryRun) {
     EXPECT_EQ(files.size(), 15);
     for (const QString& f : files)
         EXPECT_EQ(ReadAll(dir.path() + "/" + f), ReadAll(kGame + "/" + f)) << f.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(Fonts, EveryBundledFontIsInTheResourceListCreditedAndGivesItsFamily) {
+    const QString dir = QStringLiteral(TARVELO_FONTS_DIR);
+    const QString qrc = QString::fromUtf8(ReadAll(dir + "/fonts.qrc"));
+    const QString credits = QString::fromUtf8(ReadAll(dir + "/CREDITS.md"));
+    QStringList listed;
+    const QRegularExpression entry(QStringLiteral("<file>([^<]+)</file>"));
+    for (auto it = entry.globalMatch(qrc); it.hasNext();)
+        listed << it.next().captured(1);
+    listed.sort();
+    QStringList present = QDir(dir).entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(listed, present) << "fonts.qrc lists exactly the font files of the folder";
+
+    // The families the window code asks for.
+    const struct {
+        const char* file;
+        const char* family;
+    } kFonts[] = {{"DejaVuSans-BoldOblique.ttf", "DejaVu Sans"},
+                  {"NotoSerifDisplay-Black.ttf", "Noto Serif Display"},
+                  {"ms_sans_serif.ttf", "MS Sans Serif"},
+                  {"LiberationSans-Bold.ttf", "Liberation Sans"}};
+    EXPECT_EQ(present.size(), int(std::size(kFonts)));
+    for (const auto& f : kFonts) {
+        EXPECT_TRUE(credits.contains(f.file)) << f.file << " is credited";
+        const int id = QFontDatabase::addApplicationFont(dir + "/" + f.file);
+        ASSERT_GE(id, 0) << f.file;
+        EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(f.family)) << f.file;
+    }
 }
 
 } // namespace

@@ -14,7 +14,7 @@ public:
 
     void Tempo(std::uint32_t tick, double beatsPerMinute);
     void TimeSignature(std::uint32_t tick, int numerator, int denominatorPower); // 2/4: (2, 2)
-    void Program(std::uint32_t tick, int channel, int program);                   // 0-based GM number
+    void Program(std::uint32_t tick, int channel, int program);                  // 0-based GM number
     void Control(std::uint32_t tick, int channel, int controller, int value);
     // A note from `tick` lasting `length` ticks (at least one).
     void Note(std::uint32_t tick, int channel, int key, int velocity, std::uint32_t length);

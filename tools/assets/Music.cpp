@@ -120,8 +120,9 @@ std::uint32_t Ticks(double beats) {
 
 class Arranger {
 public:
-    explicit Arranger(const Song& song) : song_(song), conductor_(song.title), lead_("Tune"),
-        harmony_("Second voice"), chords_("Chords"), bass_("Bass") {
+    explicit Arranger(const Song& song)
+        : song_(song), conductor_(song.title), lead_("Tune"), harmony_("Second voice"), chords_("Chords"),
+          bass_("Bass") {
         const int tonic = ((song.tonic + song.transpose) % 12 + 12) % 12;
         static const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
         static const int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -209,7 +210,8 @@ private:
                     lead_.Note(Ticks(start + from), kLead, key, vel, Ticks(len));
                 }
                 if (part.thirds)
-                    harmony_.Note(Ticks(start + at), kHarmony, ThirdBelow(key), vel - 14, Ticks(note.beats * 0.93));
+                    harmony_.Note(Ticks(start + at), kHarmony, ThirdBelow(key), vel - 14,
+                                  Ticks(note.beats * 0.93));
             }
             at += note.beats;
         }
@@ -305,12 +307,10 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Kalinka, in E minor, 2/4. The refrain ("Kalinka, kalinka, kalinka moya") and the slower verse.
 
-const char* const kKalinkaOpen =
-    "A4:1 F#4:.5 G4:.5 A4:1 F#4:.5 G4:.5 A4:1 G4:.5 F#4:.5 E4:1 B4:1 "
-    "A4:.75 G4:.25 F#4:.5 G4:.5 A4:1 F#4:.5 G4:.5 A4:1 G4:.5 F#4:.5 E4:1 B4:1";
-const char* const kKalinkaClose =
-    "A4:1 F#4:.5 G4:.5 A4:1 F#4:.5 G4:.5 A4:1 G4:.5 F#4:.5 E4:1 B4:1 "
-    "A4:.75 G4:.25 F#4:.5 G4:.5 A4:1 F#4:.5 G4:.5 A4:1 G4:.5 F#4:.5 E4:2";
+const char* const kKalinkaOpen = "A4:1 F#4:.5 G4:.5 A4:1 F#4:.5 G4:.5 A4:1 G4:.5 F#4:.5 E4:1 B4:1 "
+                                 "A4:.75 G4:.25 F#4:.5 G4:.5 A4:1 F#4:.5 G4:.5 A4:1 G4:.5 F#4:.5 E4:1 B4:1";
+const char* const kKalinkaClose = "A4:1 F#4:.5 G4:.5 A4:1 F#4:.5 G4:.5 A4:1 G4:.5 F#4:.5 E4:1 B4:1 "
+                                  "A4:.75 G4:.25 F#4:.5 G4:.5 A4:1 F#4:.5 G4:.5 A4:1 G4:.5 F#4:.5 E4:2";
 const char* const kKalinkaRefrainChords = "D:4 B7:2 Em:2 D:4 B7:2 Em:2";
 const char* const kKalinkaVerse =
     "E5:2 D5:2 "
@@ -391,11 +391,10 @@ Song Kalinka() {
 // ---------------------------------------------------------------------------------------------
 // "Vo pole beryoza stoyala", in A minor, 6/4: one stanza of four bars.
 
-const char* const kBirch =
-    "E4:.5 E4:.5 E4:.5 E4:.5 D4:1 C4:.5 C4:.5 B3:1 A3:1 "
-    "E4:.5 E4:.5 G4:.5 E4:.5 D4:.5 D4:.5 C4:.5 C4:.5 B3:1 A3:1 "
-    "B3:1.5 C4:.5 D4:1 C4:.5 C4:.5 B3:1 A3:1 "
-    "B3:.5 B3:.5 B3:.5 C4:.5 D4:.5 D4:.5 C4:.5 C4:.5 B3:1 A3:1";
+const char* const kBirch = "E4:.5 E4:.5 E4:.5 E4:.5 D4:1 C4:.5 C4:.5 B3:1 A3:1 "
+                           "E4:.5 E4:.5 G4:.5 E4:.5 D4:.5 D4:.5 C4:.5 C4:.5 B3:1 A3:1 "
+                           "B3:1.5 C4:.5 D4:1 C4:.5 C4:.5 B3:1 A3:1 "
+                           "B3:.5 B3:.5 B3:.5 C4:.5 D4:.5 D4:.5 C4:.5 C4:.5 B3:1 A3:1";
 const char* const kBirchChords = "Am:2 Dm:2 E:1 Am:1 C:2 Dm:2 E:1 Am:1 G:2 Dm:2 E:1 Am:1 G:2 Dm:2 E7:1 Am:1";
 
 Song BirchDance() {

@@ -162,7 +162,8 @@ void DrawWarmTile(QPainter& p, int digit) {
     static constexpr std::array<QRgb, 9> kInk = {0xb3201c, 0x1d6b37, 0x1f4fa3, 0xc2531a, 0x6b2a8e,
                                                  0x0d7373, 0x8c1c4b, 0x2c3a90, 0x7a3a0e};
     const QRgb ink = kInk[size_t(digit - 1)];
-    const QPainterPath glyph = Centred(TextPath(g_serifBlack, QString::number(digit), 182), QPointF(117.5, 119));
+    const QPainterPath glyph =
+        Centred(TextPath(g_serifBlack, QString::number(digit), 182), QPointF(117.5, 119));
     p.setPen(Qt::NoPen);
     p.setBrush(Rgba(0x5a3210, 95));
     p.drawPath(glyph.translated(3, 4));
@@ -209,7 +210,8 @@ void DrawCoolTile(QPainter& p, int digit) {
     p.setBrush(sheenFill);
     p.drawPath(sheen.intersected(facePath));
 
-    const QPainterPath glyph = Centred(TextPath(g_sansBold, QString::number(digit), 178), QPointF(117.5, 119));
+    const QPainterPath glyph =
+        Centred(TextPath(g_sansBold, QString::number(digit), 178), QPointF(117.5, 119));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Rgba(0x30c4ff, 50), 16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(glyph);
@@ -346,7 +348,8 @@ QImage Header(const HeaderStyle& s) {
         p.setPen(QPen(QColor::fromRgb(s.rim), 1.5));
         p.drawRoundedRect(QRectF(1.75, 1.75, w - 3.5, h - 3.5), 5.5, 5.5);
 
-        for (const QRectF& r : {QRectF(6, 3.5, 166, 39), QRectF(222, 3.5, 123, 39), QRectF(390, 3.5, 166, 39)}) {
+        for (const QRectF& r :
+             {QRectF(6, 3.5, 166, 39), QRectF(222, 3.5, 123, 39), QRectF(390, 3.5, 166, 39)}) {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor::fromRgb(s.panelEdgeLight));
             p.drawRoundedRect(r.translated(0, 1), 5, 5);
@@ -362,10 +365,12 @@ QImage Header(const HeaderStyle& s) {
         for (qreal cx : {197.0, 367.5}) {
             p.setBrush(QColor::fromRgb(s.ornament));
             p.setPen(QPen(QColor::fromRgb(s.panelEdgeDark), 1));
-            p.drawPolygon(QPolygonF({QPointF(cx, 15), QPointF(cx + 8, 23), QPointF(cx, 31), QPointF(cx - 8, 23)}));
+            p.drawPolygon(
+                QPolygonF({QPointF(cx, 15), QPointF(cx + 8, 23), QPointF(cx, 31), QPointF(cx - 8, 23)}));
             p.setBrush(Rgba(0xffffff, 60));
             p.setPen(Qt::NoPen);
-            p.drawPolygon(QPolygonF({QPointF(cx, 17.5), QPointF(cx + 3, 20.5), QPointF(cx, 23), QPointF(cx - 3, 20.5)}));
+            p.drawPolygon(QPolygonF(
+                {QPointF(cx, 17.5), QPointF(cx + 3, 20.5), QPointF(cx, 23), QPointF(cx - 3, 20.5)}));
         }
     });
 }
@@ -411,15 +416,17 @@ QImage MakeDot(int skin) {
     const QRgb rim = skin == 1 ? 0x9e1c10 : 0x0a5fa8;
     const QRgb body = skin == 1 ? 0xe8501a : 0x1fb8f0;
     const QRgb shine = skin == 1 ? 0xffc27a : 0xb8f4ff;
-    return HardEdge(16, 16, 8, kKeyColor, [&](QPainter& p) {
-        QRadialGradient g(QPointF(6.2, 5.8), 9.5);
-        g.setColorAt(0, QColor::fromRgb(shine));
-        g.setColorAt(0.45, QColor::fromRgb(body));
-        g.setColorAt(1, QColor::fromRgb(rim));
-        p.setPen(QPen(QColor::fromRgb(rim).darker(140), 0.9));
-        p.setBrush(g);
-        p.drawEllipse(QRectF(0.6, 0.6, 14.8, 14.8));
-    }, {0xffffffff});
+    return HardEdge(16, 16, 8, kKeyColor,
+                    [&](QPainter& p) {
+                        QRadialGradient g(QPointF(6.2, 5.8), 9.5);
+                        g.setColorAt(0, QColor::fromRgb(shine));
+                        g.setColorAt(0.45, QColor::fromRgb(body));
+                        g.setColorAt(1, QColor::fromRgb(rim));
+                        p.setPen(QPen(QColor::fromRgb(rim).darker(140), 0.9));
+                        p.setBrush(g);
+                        p.drawEllipse(QRectF(0.6, 0.6, 14.8, 14.8));
+                    },
+                    {0xffffffff});
 }
 
 QImage MakeHeader(int skin) {
@@ -455,7 +462,8 @@ QImage MakeLock() {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x2a, 0x18, 0x04));
         p.drawEllipse(QPointF(12, 18), 2.1, 2.1);
-        p.drawPolygon(QPolygonF({QPointF(11, 18.5), QPointF(13, 18.5), QPointF(13.8, 23.5), QPointF(10.2, 23.5)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(11, 18.5), QPointF(13, 18.5), QPointF(13.8, 23.5), QPointF(10.2, 23.5)}));
     });
 }
 
@@ -500,7 +508,8 @@ QImage MakeAboutPicture() {
         p.drawPath(Centred(TextPath(g_serifBlack, digits[i], 56), c.center()));
     }
     p.end();
-    return big.scaled(33, 33, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    return big.scaled(33, 33, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace genassets

@@ -16,11 +16,11 @@ inline constexpr QRgb kKeyColor = 0xffff00ff; // magenta
 bool LoadPictureFonts(const QString& fontsDir, QString* error);
 
 // skin: 1 (light, warm) or 2 (dark, cool).
-QImage MakeDigitSheet(int skin);  // 707 x 707, nine 235 x 235 tiles at a pitch of 236
-QImage MakeBackground(int skin);  // 566 x 558
-QImage MakeDot(int skin);         // 16 x 16, key colour around a hard-edged ball
-QImage MakeHeader(int skin);      // 558 x 46, key colour only in the rounded corners
-QImage MakeLock();                // 24 x 28 padlock on white, white being its see-through colour
-QImage MakeAboutPicture();        // 33 x 33, opaque
+QImage MakeDigitSheet(int skin); // 707 x 707, nine 235 x 235 tiles at a pitch of 236
+QImage MakeBackground(int skin); // 566 x 558
+QImage MakeDot(int skin);        // 16 x 16, key colour around a hard-edged ball
+QImage MakeHeader(int skin);     // 558 x 46, key colour only in the rounded corners
+QImage MakeLock();               // 24 x 28 padlock on white, white being its see-through colour
+QImage MakeAboutPicture();       // 33 x 33, opaque
 
 } // namespace genassets

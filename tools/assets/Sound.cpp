@@ -29,7 +29,8 @@ QByteArray MakeDropWav() {
         const double f = 250.0 + 270.0 * std::exp(-t / 0.028);
         phase += 2 * pi * f / rate;
         phase2 += 2 * pi * f * 2.76 / rate;
-        mix[size_t(i)] = 0.80 * std::sin(phase) * std::exp(-t / 0.040) + 0.22 * std::sin(phase2) * std::exp(-t / 0.012);
+        mix[size_t(i)] =
+            0.80 * std::sin(phase) * std::exp(-t / 0.040) + 0.22 * std::sin(phase2) * std::exp(-t / 0.012);
     }
 
     // The contact: 4 ms of noise through a two-pole resonator at 1.8 kHz, the knock of the landing.

@@ -101,9 +101,10 @@ int main(int argc, char** argv) {
     ok = Write(game + "/gib_drop.WAV", MakeDropWav()) && ok;
     try {
         for (const MusicFile& m : MakeMusic())
-            ok = Write(game + "/" + QString::fromStdString(m.fileName),
-                       QByteArray(reinterpret_cast<const char*>(m.bytes.data()), qsizetype(m.bytes.size()))) &&
-                 ok;
+            ok =
+                Write(game + "/" + QString::fromStdString(m.fileName),
+                      QByteArray(reinterpret_cast<const char*>(m.bytes.data()), qsizetype(m.bytes.size()))) &&
+                ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvelo_genassets: music: %s\n", e.what());
         ok = false;
