@@ -91,9 +91,9 @@ BUILDINGS = [
 NATURE = [
     ((LOMIRI[0], LOMIRI[1] + "seeding_by_Clements_Engelhardt.jpg"), 0.30, 0.5, 1.0, (0.40, 0.45, 0.80)),
     ((LOMIRI[0], LOMIRI[1] + "aitzgorri_by_Aitzol_Berasategi.jpg"), 0.5, 0.5, 1.0, (0.5, 0.40, 0.90)),
-    ((PLASMA[0], PLASMA[1] + "Path/contents/images/1280x1024.jpg"), 0.5, 0.5, 1.0, (0.5, 0.55, 0.80)),
+    ((PLASMA[0], PLASMA[1] + "Path/contents/images/2560x1600.jpg"), 0.5, 0.5, 1.0, (0.5, 0.55, 0.80)),
     ((LOMIRI[0], LOMIRI[1] + "life_by_Aitzol_Berasategi.jpg"), 0.5, 0.5, 1.0, (0.5, 0.5, 0.80)),
-    ((PLASMA[0], PLASMA[1] + "EveningGlow/contents/images/1280x1024.jpg"), 0.5, 0.5, 1.0, (0.5, 0.5, 0.90)),
+    ((PLASMA[0], PLASMA[1] + "EveningGlow/contents/images/2560x1600.jpg"), 0.5, 0.5, 1.0, (0.5, 0.5, 0.90)),
     ((LOMIRI[0], LOMIRI[1] + "picosdeeuropa_by_Aitzol_Berasategi.jpg"), 0.5, 0.5, 1.0, (0.5, 0.40, 0.90)),
 ]
 
