@@ -397,12 +397,21 @@ const char* const kBirch = "E4:.5 E4:.5 E4:.5 E4:.5 D4:1 C4:.5 C4:.5 B3:1 A3:1 "
                            "B3:.5 B3:.5 B3:.5 C4:.5 D4:.5 D4:.5 C4:.5 C4:.5 B3:1 A3:1";
 const char* const kBirchChords = "Am:2 Dm:2 E:1 Am:1 C:2 Dm:2 E:1 Am:1 G:2 Dm:2 E:1 Am:1 G:2 Dm:2 E7:1 Am:1";
 
-Song BirchDance() {
-    Song s{"Vo pole beryoza stoyala (round dance)", 9, true, 6, 0, {}};
-    auto stanza = [](double from, double to, int program, bool tremolo, bool thirds, int shift) {
+// ---------------------------------------------------------------------------------------------
+// "Svetit mesyats", in D major, 2/4: a balalaika serenade that starts gently and speeds up.
+
+const char* const kMesyats = "D5:1.5 E5:.5 F#5:1 E5:.5 D5:.5 C#5:1.5 D5:.5 E5:1 A4:1 "
+                             "D5:1.5 E5:.5 F#5:1 E5:.5 D5:.5 C#5:1.5 D5:.5 E5:1 E5:1 "
+                             "B4:1.5 C#5:.5 D5:1 C#5:.5 B4:.5 A4:1 C#5:1 E5:1 D5:.5 C#5:.5 "
+                             "B4:1.5 C#5:.5 D5:1 C#5:.5 B4:.5 A4:1 C#5:1 A4:2";
+const char* const kMesyatsChords = "D:4 A:4 D:4 A:4 E7:4 A:4 E7:4 A:4";
+
+Song Mesyats() {
+    Song s{"Svetit mesyats", 2, false, 2, 0, {}};
+    auto pass = [](double from, double to, int program, bool tremolo, bool thirds, int shift) {
         Part p;
-        p.melody = kBirch;
-        p.chords = kBirchChords;
+        p.melody = kMesyats;
+        p.chords = kMesyatsChords;
         p.bpmFrom = from;
         p.bpmTo = to;
         p.leadProgram = program;
@@ -412,37 +421,40 @@ Song BirchDance() {
         return p;
     };
     Part intro;
-    intro.chords = "Am:3 E:3 Am:3 E7:3";
-    intro.bpmFrom = intro.bpmTo = 132;
+    intro.chords = "D:2 A:2 D:2 A:2";
+    intro.bpmFrom = intro.bpmTo = 88;
+    intro.accomp = Accomp::Arpeggio;
+    intro.chordProgram = kNylonGuitar;
     s.parts.push_back(intro);
-    s.parts.push_back(stanza(132, 132, kSteelGuitar, true, false, 12));
-    s.parts.push_back(stanza(132, 132, kAccordion, false, false, 12));
-    s.parts.push_back(stanza(132, 134, kAccordion, false, true, 12));
-    Part flute = stanza(134, 134, kFlute, false, false, 24);
+    Part gentle = pass(88, 88, kSteelGuitar, true, false, 0);
+    gentle.accomp = Accomp::Arpeggio;
+    gentle.chordProgram = kNylonGuitar;
+    gentle.bassProgram = kContrabass;
+    gentle.bassVelocity = 44;
+    s.parts.push_back(gentle);
+    s.parts.push_back(pass(100, 108, kAccordion, false, true, 0));
+    Part flute = pass(112, 120, kFlute, false, false, 12);
     flute.ornaments = true;
-    flute.leadVelocity = 54;
+    flute.leadVelocity = 52;
     s.parts.push_back(flute);
-    s.parts.push_back(stanza(134, 140, kSteelGuitar, true, true, 12));
-    s.parts.push_back(stanza(140, 146, kAccordion, false, true, 12));
-    s.parts.push_back(stanza(146, 150, kSteelGuitar, true, false, 24));
-    Part echo = stanza(150, 152, kFlute, false, true, 24);
-    echo.leadVelocity = 56;
-    s.parts.push_back(echo);
-    Part last = stanza(152, 158, kAccordion, false, true, 12);
+    Part duet = pass(124, 136, kSteelGuitar, true, true, 0);
+    duet.harmonyProgram = kAccordion;
+    s.parts.push_back(duet);
+    s.parts.push_back(pass(138, 150, kAccordion, false, true, 0));
+    Part last = pass(150, 160, kSteelGuitar, true, false, 0);
     last.leadVelocity = 64;
     s.parts.push_back(last);
     Part end;
-    end.melody = "A4:1 E4:1 A3:4";
-    end.chords = "Am:6";
-    end.bpmFrom = 150;
-    end.bpmTo = 120;
+    end.melody = "D5:.5 r:.5 D4:1";
+    end.chords = "D:2";
+    end.bpmFrom = end.bpmTo = 160;
     end.accomp = Accomp::Pad;
     s.parts.push_back(end);
     return s;
 }
 
 Song BirchLament() {
-    // The same song, slow and sad, in D minor.
+    // Slow and sad, in D minor.
     Song s{"Vo pole beryoza stoyala (lament)", 9, true, 6, 5, {}};
     auto stanza = [](double from, double to, int program, bool thirds, bool ornaments, int shift) {
         Part p;
@@ -549,7 +561,7 @@ std::vector<MusicFile> MakeMusic() {
         files.push_back({name, song.title, Arranger(song).Render()});
     };
     add("kipyasvoboden.mid", Kalinka());
-    add("korni0.mid", BirchDance());
+    add("korni0.mid", Mesyats());
     add("poterjanniirai.mid", Volga());
     add("plakalabereza.mid", BirchLament());
     return files;

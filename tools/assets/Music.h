@@ -15,7 +15,7 @@ struct MusicFile {
 };
 
 // kipyasvoboden.mid  "Kalinka" (I. Larionov, 1860): accordion and balalaika, speeding up.
-// korni0.mid         "Vo pole beryoza stoyala" as a quick round dance.
+// korni0.mid         "Svetit mesyats": a balalaika serenade that speeds up.
 // poterjanniirai.mid "Ey, ukhnem" (the Volga boatmen's song), slow, passing by.
 // plakalabereza.mid  "Vo pole beryoza stoyala" as a slow lament in D minor.
 std::vector<MusicFile> MakeMusic();
