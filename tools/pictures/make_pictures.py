@@ -258,8 +258,8 @@ def fit_photo(img, cx, cy, zoom):
     return img.resize((W, H), Image.LANCZOS, box=box)
 
 
-def thumbnail(picture, spec):
-    box = crop_box(picture.size, spec[0], spec[1], spec[2], TW / TH)
+def thumbnail(picture, item):
+    box = crop_box(picture.size, item[0], item[1], item[2], TW / TH)
     thumb = picture.resize((TW, TH), Image.LANCZOS, box=box, reducing_gap=3.0)
     return thumb.filter(ImageFilter.UnsharpMask(radius=0.6, percent=40, threshold=1))
 
@@ -324,13 +324,13 @@ def render_svg(path, hide):
     return img.crop(img.getchannel("A").getbbox())
 
 
-def make_car(work, spec, seed):
-    car = render_svg(source_path(work, spec["svg"]), spec["hide"])
-    top, horizon, floor_near, floor_far, light = spec["backdrop"]
-    scale = min(spec["fit"][0] * W / car.size[0], spec["fit"][1] * H / car.size[1])
+def make_car(work, item, seed):
+    car = render_svg(source_path(work, item["svg"]), item["hide"])
+    top, horizon, floor_near, floor_far, light = item["backdrop"]
+    scale = min(item["fit"][0] * W / car.size[0], item["fit"][1] * H / car.size[1])
     car = resize_rgba(car, (round(car.size[0] * scale), round(car.size[1] * scale)))
     cw, ch = car.size
-    ground = round(spec["ground"] * H)  # where the tyres touch the floor
+    ground = round(item["ground"] * H)  # where the tyres touch the floor
     horizon_y = 0.58
     # wall and floor meet in a rounded cove (a smooth bend over a band of rows, no seam line); a spotlight
     # falls on the wall behind the car
@@ -342,7 +342,7 @@ def make_car(work, spec, seed):
     out = bg.convert("RGBA")
     x = (W - cw) // 2
     y = ground - ch
-    if not spec["own_shadow"]:
+    if not item["own_shadow"]:
         reflection = ImageOps.flip(car)
         # the reflection fades out within the upper half of the mirrored car
         fade = Image.linear_gradient("L").resize((cw, ch)).point(lambda v: int(max(0, 255 - 2 * v) * 0.26))
@@ -360,15 +360,15 @@ def make_car(work, spec, seed):
     return grain(out.convert("RGB"), 1.6, seed)
 
 
-def make_building(work, spec):
-    name, cx, cy, zoom, _ = spec
+def make_building(work, item):
+    name, cx, cy, zoom, _ = item
     data = rcc_read(source_path(work, MONUMENTS_RCC), MONUMENTS_DIR + name)
     pic = fit_photo(Image.open(io.BytesIO(data)), cx, cy, zoom)
     return pic.filter(ImageFilter.UnsharpMask(radius=0.8, percent=25, threshold=3))
 
 
-def make_nature(work, spec):
-    src, cx, cy, zoom, _ = spec
+def make_nature(work, item):
+    src, cx, cy, zoom, _ = item
     pic = fit_photo(Image.open(source_path(work, src)), cx, cy, zoom)
     return pic.filter(ImageFilter.UnsharpMask(radius=0.8, percent=20, threshold=3))
 
@@ -397,22 +397,22 @@ def feather_cut_edges(img, width):
     return img
 
 
-def make_girl(work, spec, seed):
-    land = Image.open(source_path(work, spec["land"])).convert("RGB")
-    box = crop_box(land.size, spec["land_c"][0], spec["land_c"][1], 1.0, W / H)
+def make_girl(work, item, seed):
+    land = Image.open(source_path(work, item["land"])).convert("RGB")
+    box = crop_box(land.size, item["land_c"][0], item["land_c"][1], 1.0, W / H)
     bg = land.resize((W, H), Image.LANCZOS, box=box).filter(ImageFilter.GaussianBlur(3.2))
     bg = ImageEnhance.Color(bg).enhance(0.9)
     bg = ImageEnhance.Brightness(bg).enhance(0.94)
     bg = vignette(bg, 0.22)
 
-    por = Image.open(source_path(work, spec["portrait"])).convert("RGBA")
+    por = Image.open(source_path(work, item["portrait"])).convert("RGBA")
     por = feather_cut_edges(por, 28)
     por = por.crop(por.getchannel("A").getbbox())
-    if spec["mirror"]:
+    if item["mirror"]:
         por = ImageOps.mirror(por)
-    scale = min(spec["h"] * H / por.size[1], 0.98 * W / por.size[0])
+    scale = min(item["h"] * H / por.size[1], 0.98 * W / por.size[0])
     por = resize_rgba(por, (round(por.size[0] * scale), round(por.size[1] * scale)))
-    x = round(spec["x"] * W - por.size[0] / 2)
+    x = round(item["x"] * W - por.size[0] / 2)
     y = H - por.size[1]
     out = bg.convert("RGBA")
     # a faint dark halo lifts the figure off the blurred landscape
@@ -445,11 +445,11 @@ def main():
         prefix, builders, thumbs = makers[folder]
         drawn = folder in ("cars", "girls")
         os.makedirs(os.path.join(args.out, folder), exist_ok=True)
-        for j, (build, thumb_spec) in enumerate(zip(builders, thumbs), start=1):
+        for j, (build, thumb_crop) in enumerate(zip(builders, thumbs), start=1):
             picture = build()
             assert picture.size == (W, H), picture.size
             save_jpeg(picture, os.path.join(args.out, folder, "%d.jpg" % j), drawn)
-            save_jpeg(thumbnail(picture, thumb_spec), os.path.join(args.out, folder, "%s%d.jpg" % (prefix, j)),
+            save_jpeg(thumbnail(picture, thumb_crop), os.path.join(args.out, folder, "%s%d.jpg" % (prefix, j)),
                       drawn)
             print("%s/%d.jpg and %s%d.jpg" % (folder, j, prefix, j))
 
