@@ -4,10 +4,13 @@
 
 #include "tests/assets/MidiReader.h"
 #include "ui/media/ImageFiles.h"
+#include "ui/media/MusicController.h"
 #include "ui/media/RtfReader.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QProcess>
@@ -91,6 +94,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PictureCase>& info) {
         return QString(info.param.file).mid(6).replace('.', '_').toStdString();
     });
+
+// The gallery's pictures, copied from assets/datas: the asset tables name a full picture j.jpg and a
+// thumbnail <prefix>j.jpg per place j of each category folder ("car" is the Cars prefix).
+struct Category {
+    const char* folder;
+    const char* thumbnailPrefix;
+};
+constexpr Category kCategories[4] = {
+    {"cars", "car"}, {"bulding", "bulding"}, {"nature", "nature"}, {"girls", "girls"}};
+
+QStringList GalleryFiles() {
+    QStringList files;
+    for (const Category& c : kCategories)
+        for (int j = 1; j <= 6; ++j)
+            files << QString("%1/%2.jpg").arg(c.folder).arg(j)
+                  << QString("%1/%2%3.jpg").arg(c.folder, c.thumbnailPrefix).arg(j);
+    return files;
+}
+
+TEST(GalleryPictures, AllFortyEightAreInTheRuntimeFolderAtTheirSizes) {
+    const QStringList files = GalleryFiles();
+    ASSERT_EQ(files.size(), 48);
+    for (const QString& f : files) {
+        // Full pictures fill the 562 x 458 board area; thumbnails fill the 97 x 57 gallery controls.
+        const bool thumbnail = !QFileInfo(f).baseName().front().isDigit();
+        const QImage image = Load("datas/" + f);
+        EXPECT_EQ(image.size(), thumbnail ? QSize(97, 57) : QSize(562, 458)) << f.toStdString();
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -241,7 +273,7 @@ TEST(Headers, AreDarkBehindTheLimeAquaAndWhiteLabels) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(MoveSound, IsAShortSixteenBitPcmDropThatDoesNotClip) {
-    const QByteArray wav = ReadAll(kGame + "/gib_drop.WAV");
+    const QByteArray wav = ReadAll(kGame + "/" + MusicController::EffectFile);
     ASSERT_GE(wav.size(), 44);
     auto le = [&](int at, int bytes) {
         quint32 v = 0;
@@ -274,7 +306,7 @@ TEST(MoveSound, IsAShortSixteenBitPcmDropThatDoesNotClip) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(Music, EveryTrackParsesLastsOneAndAHalfToTwoAndAHalfMinutesAndStaysQuiet) {
-    for (const char* name : {"kipyasvoboden.mid", "korni0.mid", "poterjanniirai.mid", "plakalabereza.mid"}) {
+    for (const char* name : MusicController::TrackFiles) {
         SCOPED_TRACE(name);
         const QByteArray bytes = ReadAll(kGame + "/" + name);
         ASSERT_FALSE(bytes.isEmpty());
@@ -401,6 +433,32 @@ TEST(Fonts, EveryBundledFontIsInTheResourceListCreditedAndGivesItsFamily) {
         const int id = QFontDatabase::addApplicationFont(dir + "/" + f.file);
         ASSERT_GE(id, 0) << f.file;
         EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(f.family)) << f.file;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// assets/datas holds only the gallery's pictures, each credited in assets/CREDITS.md, and every
+// picture the credits name is there: no orphan, no uncredited file, no credit without its file.
+TEST(DatasFolder, HoldsExactlyTheGalleryPicturesAndEachIsCredited) {
+    const QString root = QStringLiteral(TARVELO_SOURCE_DIR "/assets/datas");
+    QStringList present;
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        present << QDir(root).relativeFilePath(it.next());
+    present.sort();
+    QStringList expected = GalleryFiles();
+    expected.sort();
+    EXPECT_EQ(present, expected);
+
+    const QString credits =
+        QString::fromUtf8(ReadAll(QStringLiteral(TARVELO_SOURCE_DIR "/assets/CREDITS.md")));
+    ASSERT_FALSE(credits.isEmpty());
+    for (const QString& f : present)
+        EXPECT_TRUE(credits.contains("`datas/" + f + "`")) << f.toStdString() << " is not credited";
+    const QRegularExpression named(QStringLiteral("`datas/([A-Za-z0-9_/]+\\.(?:jpg|bmp))`"));
+    for (auto it = named.globalMatch(credits); it.hasNext();) {
+        const QString f = it.next().captured(1);
+        EXPECT_TRUE(present.contains(f)) << "credited but missing: " << f.toStdString();
     }
 }
 
