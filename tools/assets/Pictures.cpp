@@ -505,7 +505,7 @@ QImage MakeAboutPicture() {
         p.drawRoundedRect(c.adjusted(1, 1, -1, -1), 8, 8);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgb(inks[i]));
-        p.drawPath(Centred(TextPath(g_serifBlack, digits[i], 56), c.center()));
+        p.drawPath(Centred(TextPath(g_sansBold, digits[i], 58), c.center()));
     }
     p.end();
     return big.scaled(33, 33, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
