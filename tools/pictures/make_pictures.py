@@ -18,6 +18,7 @@ import argparse
 import io
 import os
 import random
+import shutil
 import struct
 import subprocess
 import sys
@@ -129,6 +130,7 @@ def fetch_packages(work):
     """Downloads and unpacks every data package that is not unpacked in WORK/x yet."""
     debs = os.path.join(work, "debs")
     os.makedirs(debs, exist_ok=True)
+    os.makedirs(os.path.join(work, "x"), exist_ok=True)
     for name in PACKAGES:
         tree = os.path.join(work, "x", name)
         if os.path.isdir(tree):
@@ -139,6 +141,7 @@ def fetch_packages(work):
             have = [f for f in os.listdir(debs) if f.startswith(name + "_") and f.endswith(".deb")]
         if len(have) != 1:
             sys.exit("expected one %s .deb in %s, found %r" % (name, debs, have))
+        shutil.rmtree(tree + ".part", ignore_errors=True)  # left by an interrupted run
         subprocess.run(["dpkg", "-x", os.path.join(debs, have[0]), tree + ".part"], check=True)
         os.rename(tree + ".part", tree)
 
