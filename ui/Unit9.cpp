@@ -64,12 +64,16 @@ void TForm9::FormActivate() {
         return;
     }
 
-    QTextDocument* doc = RichEdit1->document();
-    ReadRichOrPlainText(bytes, *doc);
+    // The text is built in a document of its own and then handed to the view: filled in place,
+    // the view would lay its document out again after every insertion, many times slower.
+    auto* doc = new QTextDocument(RichEdit1);
+    doc->setDefaultFont(RichEdit1->font());
     // Paragraphs for which the file sets no alignment (and plain text) are centred.
-    QTextOption option = doc->defaultTextOption();
+    QTextOption option = RichEdit1->document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     doc->setDefaultTextOption(option);
+    ReadRichOrPlainText(bytes, *doc);
+    RichEdit1->setDocument(doc); // the previous document, a child of the view, is deleted
     RichEdit1->moveCursor(QTextCursor::Start);
 }
 
