@@ -55,25 +55,27 @@ WESNOTH = ("wesnoth-1.16-data", "usr/share/games/wesnoth/1.16/data/")
 # full picture; the height follows from the 97:57 shape.
 
 # Cars, easiest level first. `hide` names SVG elements left out of the render (makers' badges);
-# `own_shadow` marks drawings that carry their own shadow, which get no floor reflection.
+# `floor` says how the car meets the floor: "mirror" (side views: a contact shadow and a fading reflection),
+# "drop" (three-quarter views, whose tyres stand at different heights: a soft shadow of the whole outline),
+# "own" (the drawing's own shadow is kept, nothing is added).
 # A backdrop is (wall top, wall at the horizon, floor near the horizon, floor at the bottom, spotlight).
 CARS = [
-    dict(svg=(OCAL[0], OCAL[1] + "car_jamin_ellis_.svg"), hide=[], own_shadow=True,
+    dict(svg=(OCAL[0], OCAL[1] + "car_jamin_ellis_.svg"), hide=["path3996"], floor="drop",
          backdrop=((236, 196, 140), (255, 243, 222), (236, 214, 182), (170, 128, 86), (255, 250, 236)),
-         fit=(0.90, 0.74), ground=0.90, thumb=(0.5, 0.56, 0.92)),
-    dict(svg=(OCAL[0], OCAL[1] + "road_runner_ganson.svg"), hide=[], own_shadow=False,
+         fit=(0.84, 0.64), ground=0.84, thumb=(0.5, 0.55, 0.90)),
+    dict(svg=(OCAL[0], OCAL[1] + "road_runner_ganson.svg"), hide=[], floor="mirror",
          backdrop=((112, 150, 186), (214, 230, 242), (178, 192, 204), (84, 98, 114), (245, 250, 255)),
          fit=(0.90, 0.54), ground=0.74, thumb=(0.5, 0.52, 0.96)),
-    dict(svg=(OCAL[0], OCAL[1] + "sportcar_sergio_luiz_ara_01.svg"), hide=[], own_shadow=False,
+    dict(svg=(OCAL[0], OCAL[1] + "sportcar_sergio_luiz_ara_01.svg"), hide=[], floor="mirror",
          backdrop=((28, 84, 96), (126, 190, 196), (92, 142, 150), (18, 44, 52), (220, 255, 250)),
          fit=(0.90, 0.56), ground=0.74, thumb=(0.5, 0.52, 0.96)),
-    dict(svg=(OCAL[0], OCAL[1] + "formula_one_car_gerald_g_01.svg"), hide=[], own_shadow=False,
+    dict(svg=(OCAL[0], OCAL[1] + "formula_one_car_gerald_g_01.svg"), hide=[], floor="mirror",
          backdrop=((18, 22, 40), (70, 92, 140), (58, 64, 82), (14, 16, 24), (150, 190, 255)),
          fit=(0.90, 0.50), ground=0.74, thumb=(0.5, 0.56, 0.96)),
-    dict(svg=(TUX_AUTO[0], TUX_AUTO[1] + "sportscar.svg"), hide=["g4280"], own_shadow=True,
+    dict(svg=(TUX_AUTO[0], TUX_AUTO[1] + "sportscar.svg"), hide=["g4280"], floor="own",
          backdrop=((120, 40, 60), (250, 168, 96), (196, 120, 84), (70, 30, 40), (255, 224, 170)),
          fit=(0.92, 0.58), ground=0.80, thumb=(0.5, 0.56, 0.94)),
-    dict(svg=(TUX_AUTO[0], TUX_AUTO[1] + "sportscar3.svg"), hide=["rect4924"], own_shadow=False,
+    dict(svg=(TUX_AUTO[0], TUX_AUTO[1] + "sportscar3.svg"), hide=["rect4924"], floor="mirror",
          backdrop=((16, 20, 60), (70, 84, 170), (56, 60, 110), (10, 12, 30), (190, 200, 255)),
          fit=(0.92, 0.56), ground=0.76, thumb=(0.5, 0.52, 0.96)),
 ]
@@ -345,7 +347,11 @@ def make_car(work, item, seed):
     out = bg.convert("RGBA")
     x = (W - cw) // 2
     y = ground - ch
-    if not item["own_shadow"]:
+    if item["floor"] == "drop":
+        shadow = Image.new("RGBA", (W, H), (0, 0, 0, 0))
+        shadow.paste((0, 0, 0, 255), (x + 4, y + 12), car.getchannel("A").point(lambda v: int(v * 0.75)))
+        out.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(8)))
+    if item["floor"] == "mirror":
         reflection = ImageOps.flip(car)
         # the reflection fades out within the upper half of the mirrored car
         fade = Image.linear_gradient("L").resize((cw, ch)).point(lambda v: int(max(0, 255 - 2 * v) * 0.26))
@@ -354,11 +360,6 @@ def make_car(work, item, seed):
         shadow = Image.new("RGBA", (W, H), (0, 0, 0, 0))
         ImageDraw.Draw(shadow).ellipse([x + 0.04 * cw, ground - 8, x + 0.96 * cw, ground + 8], fill=(0, 0, 0, 170))
         out.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(6)))
-    else:
-        shadow = Image.new("RGBA", (W, H), (0, 0, 0, 0))
-        ImageDraw.Draw(shadow).ellipse([x + 0.02 * cw, ground - 0.16 * ch, x + 0.98 * cw, ground + 0.02 * ch],
-                                       fill=(0, 0, 0, 90))
-        out.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(14)))
     out.alpha_composite(car, (x, y))
     return grain(out.convert("RGB"), 1.6, seed)
 
