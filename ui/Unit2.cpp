@@ -20,8 +20,10 @@ void SetupGrid(QTableWidget* grid, int columns, int rows) {
     grid->setRowCount(rows);
     grid->horizontalHeader()->setVisible(false);
     grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setDefaultSectionSize(24);
-    grid->verticalHeader()->setDefaultSectionSize(24);
+    for (QHeaderView* header : {grid->horizontalHeader(), grid->verticalHeader()}) {
+        header->setMinimumSectionSize(1);
+        header->setDefaultSectionSize(24);
+    }
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
