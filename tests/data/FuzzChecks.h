@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,11 +88,32 @@ inline std::string CheckSettingsFile(const fs::path& file, const std::uint8_t* d
     return "";
 }
 
-// Loads and checks; `typed` is tried as a password of one slot (or, with `typeStored`, that slot's
-// clear password as the file holds it); when `roundTrip` is set, a player is added and the record
-// saved, reloaded and compared.
+// Adds a player (when the name is free), saves, reloads and compares.
+inline std::string CheckRegistryRoundTrip(tarvelo::PlayerRegistry& registry, const fs::path& file) {
+    const auto problem = registry.CheckNewName("fuzz player");
+    int added = 0;
+    try {
+        added = registry.AddPlayer("fuzz player", "pw");
+    } catch (const std::invalid_argument&) {
+        if (problem == tarvelo::NewNameProblem::None)
+            return "AddPlayer refused a name CheckNewName accepted";
+    }
+    if (added != 0 && (registry.PlayerName(added) != "fuzz player" || registry.CountOpenedPictures(added) != 4 ||
+                       !registry.CheckPassword(added, "pw")))
+        return "added player not stored";
+    tarvelo::SavePlayerRegistry(registry, file);
+    tarvelo::PlayerRegistry again;
+    tarvelo::LoadPlayerRegistry(again, file);
+    if (again.Bytes() != registry.Bytes() || fs::file_size(file) != tarvelo::PlayerRegistrySize)
+        return "save and load differ";
+    return "";
+}
+
+// Loads and checks. Unless `typed` is nullopt, it is tried as a password of one slot (or, with
+// `typeStored`, that slot's clear password as the file holds it); when `roundTrip` is set, a player
+// is added and the record saved, reloaded and compared. Both cost a digest (milliseconds).
 inline std::string CheckRegistryFile(const fs::path& file, const std::uint8_t* data, std::size_t size,
-                                     std::string typed, bool typeStored, bool roundTrip) {
+                                     std::optional<std::string> typed, bool typeStored, bool roundTrip) {
     if (!WriteRaw(file, data, size))
         return "cannot write the input file";
     tarvelo::PlayerRegistry registry([] { return 0x5EEDu; });
@@ -122,6 +144,8 @@ inline std::string CheckRegistryFile(const fs::path& file, const std::uint8_t* d
     if (registry.HasPlayers() != !registry.PlayerName(1).empty())
         return "HasPlayers disagrees with slot 1";
 
+    if (!typed)
+        return roundTrip ? CheckRegistryRoundTrip(registry, file) : "";
     const int slot = 1 + (size > 0 ? data[0] : 0) % tarvelo::MaxPlayers;
     const bool clearForm = registry.PasswordSalt(slot) == 0;
     if (typeStored) {
@@ -131,33 +155,15 @@ inline std::string CheckRegistryFile(const fs::path& file, const std::uint8_t* d
             std::string(reinterpret_cast<const char*>(registry.Bytes().data() + field + 1), length));
     }
     const auto before = registry.Bytes();
-    const bool accepted = registry.CheckPassword(slot, typed);
+    const bool accepted = registry.CheckPassword(slot, *typed);
     if (!accepted && registry.Bytes() != before)
         return "a refused password changed the record";
     if (typeStored && clearForm && !accepted)
         return "a clear password did not accept its own text";
-    if (accepted && clearForm && (registry.PasswordSalt(slot) != 0x5EEDu || !registry.CheckPassword(slot, typed)))
+    if (accepted && clearForm && (registry.PasswordSalt(slot) != 0x5EEDu || !registry.CheckPassword(slot, *typed)))
         return "an accepted clear password was not upgraded";
 
-    if (roundTrip) {
-        const auto problem = registry.CheckNewName("fuzz player");
-        int added = 0;
-        try {
-            added = registry.AddPlayer("fuzz player", "pw");
-        } catch (const std::invalid_argument&) {
-            if (problem == tarvelo::NewNameProblem::None)
-                return "AddPlayer refused a name CheckNewName accepted";
-        }
-        if (added != 0 && (registry.PlayerName(added) != "fuzz player" || registry.CountOpenedPictures(added) != 4 ||
-                           !registry.CheckPassword(added, "pw")))
-            return "added player not stored";
-        tarvelo::SavePlayerRegistry(registry, file);
-        tarvelo::PlayerRegistry again;
-        tarvelo::LoadPlayerRegistry(again, file);
-        if (again.Bytes() != registry.Bytes() || fs::file_size(file) != tarvelo::PlayerRegistrySize)
-            return "save and load differ";
-    }
-    return "";
+    return roundTrip ? CheckRegistryRoundTrip(registry, file) : "";
 }
 
 } // namespace datafuzz
