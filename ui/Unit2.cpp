@@ -98,7 +98,9 @@ void TForm1::setWorkCell(int gridColumn, int gridRow, const std::string& text) {
     SetCellText(StringGrid2, gridColumn, gridRow, QString::fromStdString(text));
 }
 
-void TForm1::addLine(const std::string& text) { Memo1->appendPlainText(QString::fromStdString(text)); }
+void TForm1::addLine(const std::string& text) {
+    Memo1->appendPlainText(QString::fromStdString(text));
+}
 
 void TForm1::Button1Click() {
     const tarvelo::Match& match = host_.match();

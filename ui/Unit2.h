@@ -28,13 +28,13 @@ public:
     // and shows the result once the user's row or the column is used up.
     void StringGrid1DblClick();
 
-    QPlainTextEdit* Memo1;      // the search's analysis lines; never cleared
-    QTableWidget* StringGrid1;  // play board: grid (c - 1, r - 1) is Board cell (c, r)
-    QTableWidget* StringGrid2;  // the search's work board; the top-left 3 x 3 cells are in view
-    QLabel* Label1;             // user's total
-    QLabel* Label2;             // computer's total
-    QLabel* Label3;             // Label1 - Label2, or the result text
-    QPushButton* Button1;       // loads the board
+    QPlainTextEdit* Memo1;     // the search's analysis lines; never cleared
+    QTableWidget* StringGrid1; // play board: grid (c - 1, r - 1) is Board cell (c, r)
+    QTableWidget* StringGrid2; // the search's work board; the top-left 3 x 3 cells are in view
+    QLabel* Label1;            // user's total
+    QLabel* Label2;            // computer's total
+    QLabel* Label3;            // Label1 - Label2, or the result text
+    QPushButton* Button1;      // loads the board
 
 private:
     void takeGridCell(int gridColumn, int gridRow);

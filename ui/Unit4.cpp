@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 
 #include <exception>
@@ -23,7 +24,9 @@ namespace {
 // Names and passwords are stored as Windows-1251 bytes, 20 of them at most, one per character.
 constexpr int MaxFieldLength = 20;
 
-bool HasCp1251Form(const QString& text) { return tarvelo::Utf8ToCp1251(text.toStdString()).has_value(); }
+bool HasCp1251Form(const QString& text) {
+    return tarvelo::Utf8ToCp1251(text.toStdString()).has_value();
+}
 
 class StarEchoStyle : public QProxyStyle {
 public:
@@ -101,8 +104,12 @@ TForm4::TForm4(GameHost& host, QWidget* parent) : QDialog(parent), host_(host) {
 
 void TForm4::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormActivate();
+    if (event->spontaneous())
+        return;
+    // Centred on the desktop rather than over the main window.
+    if (const QScreen* desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
+    FormActivate();
 }
 
 void TForm4::hideEvent(QHideEvent* event) {
@@ -179,9 +186,13 @@ void TForm4::Button1Click() {
     refuse(taken ? QString() : host_.languageText(20));
 }
 
-void TForm4::Edit3KeyPress() { Button1Click(); }
+void TForm4::Edit3KeyPress() {
+    Button1Click();
+}
 
-void TForm4::Button2Click() { reject(); }
+void TForm4::Button2Click() {
+    reject();
+}
 
 void TForm4::FormClose() {
     Edit1->clear();

@@ -30,14 +30,14 @@ public:
     void ApplyLanguageTexts();
 
     QFrame* Panel1;
-    QLabel* Label1;     // "Name"
-    QLineEdit* Edit1;   // name
-    QLabel* Label2;     // "Password"
-    QLineEdit* Edit2;   // password, echoed as "*"
-    QLabel* Label3;     // "Repeat password"
-    QLineEdit* Edit3;   // password again, echoed as "*"
-    QPushButton* Button1;  // "Ok"
-    QPushButton* Button2;  // "Cancel"
+    QLabel* Label1;       // "Name"
+    QLineEdit* Edit1;     // name
+    QLabel* Label2;       // "Password"
+    QLineEdit* Edit2;     // password, echoed as "*"
+    QLabel* Label3;       // "Repeat password"
+    QLineEdit* Edit3;     // password again, echoed as "*"
+    QPushButton* Button1; // "Ok"
+    QPushButton* Button2; // "Cancel"
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -46,6 +46,7 @@ void TForm5::FormActivate() {
         const int row = StringGrid1->rowCount();
         StringGrid1->insertRow(row);
         StringGrid1->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(name)));
-        StringGrid1->setItem(row, 1, new QTableWidgetItem(QString::number(registry.CountOpenedPictures(slot))));
+        StringGrid1->setItem(row, 1,
+                             new QTableWidgetItem(QString::number(registry.CountOpenedPictures(slot))));
     }
 }

@@ -14,7 +14,7 @@ public:
     // Runs at every showing: one row per player, in slot order (oldest first), no sorting.
     void FormActivate();
 
-    QTableWidget* StringGrid1;  // columns "Name" (347 px) and "Open" (64 px)
+    QTableWidget* StringGrid1; // columns "Name" (347 px) and "Open" (64 px)
 
 protected:
     void showEvent(QShowEvent* event) override;

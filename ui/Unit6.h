@@ -22,12 +22,12 @@ public:
     // Start: closes the dialog and starts the match of the two shown players.
     void Button1Click();
 
-    QLabel* Label3;        // bold title "Choose players"
-    QLabel* Label1;        // "The first player"
+    QLabel* Label3; // bold title "Choose players"
+    QLabel* Label1; // "The first player"
     QComboBox* ComboBox1;
-    QLabel* Label2;        // "The second player"
+    QLabel* Label2; // "The second player"
     QComboBox* ComboBox2;
-    QPushButton* Button1;  // "Start"
+    QPushButton* Button1; // "Start"
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -26,11 +26,11 @@ public:
     // Slot of the chosen name in this showing, 0 before a choice.
     int chosenSlot() const { return chosenSlot_; }
 
-    QLabel* Label1;        // "Choose player"
-    QComboBox* ComboBox1;  // registered names in slot order
-    QLabel* Label2;        // "Password"
-    QLineEdit* Edit1;      // password, echoed as "*"
-    QPushButton* Button1;  // "Start"
+    QLabel* Label1;       // "Choose player"
+    QComboBox* ComboBox1; // registered names in slot order
+    QLabel* Label2;       // "Password"
+    QLineEdit* Edit1;     // password, echoed as "*"
+    QPushButton* Button1; // "Start"
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,10 +6,10 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +160,9 @@ struct EndCase {
     int column, row; // the user's double-click
     QStringList labels;
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class AnalysisEnd : public AnalysisWindow, public ::testing::WithParamInterface<EndCase> {};
 
@@ -190,6 +193,9 @@ struct ResultCase {
     QString userTotal, computerTotal;
     QString result;
 };
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class AnalysisResult : public AnalysisWindow, public ::testing::WithParamInterface<ResultCase> {};
 

@@ -16,7 +16,9 @@
 #include <vector>
 
 // Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // One QApplication for the whole test program, created on first use.
 inline void EnsureApplication() {
@@ -49,7 +51,9 @@ public:
     Prompt& prompt() override { return prompt_; }
 
     void enableGameCommands() override { ++commandsEnabled; }
-    void singlePlayerChosen(int slot, const QString& name) override { singleChoices.emplace_back(slot, name); }
+    void singlePlayerChosen(int slot, const QString& name) override {
+        singleChoices.emplace_back(slot, name);
+    }
     void twoPlayersChosen(const QString& first, const QString& second) override {
         twoChoices.emplace_back(first, second);
     }

@@ -66,6 +66,9 @@ struct RefusalCase {
     QString name, password, repeat;
     QString message; // the one message expected; empty: the player is accepted
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class NewPlayerRefusal : public NewPlayerDialog, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -94,21 +97,25 @@ TEST_P(NewPlayerRefusal, ShowsOneMessageKeepsTheNameAndEmptiesThePasswords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewPlayerRefusal,
-    ::testing::Values(
-        RefusalCase{"name_in_use", "Anna", "x", "x", NameTaken},
-        RefusalCase{"name_in_use_and_passwords_differ", "Anna", "a", "b", NameTaken},
-        RefusalCase{"empty_name_while_slots_are_free", "", "x", "x", NameTaken},
-        RefusalCase{"empty_name_and_empty_passwords", "", "", "", NameTaken},
-        RefusalCase{"passwords_differ", "Bob", "abc", "abd", PasswordsDiffer},
-        RefusalCase{"passwords_differ_in_case", "Bob", "abc", "ABC", PasswordsDiffer},
-        RefusalCase{"empty_password_pair", "Bob", "", "", PasswordsDiffer},
-        RefusalCase{"name_outside_windows_1251", QStringLiteral("Bob\u65E5"), "x", "x", BadName},
-        RefusalCase{"password_outside_windows_1251", "Bob", QStringLiteral("p\u00E4ss"),
-                    QStringLiteral("p\u00E4ss"), BadPassword},
-        RefusalCase{"repeat_outside_windows_1251", "Bob", "pass", QStringLiteral("pass\U0001F600"), BadPassword},
-        RefusalCase{"same_name_in_other_case_is_accepted", "anna", "x", "x", {}},
-        RefusalCase{"cyrillic_name_and_password_are_accepted", QStringLiteral("Иван Грозный"),
-                    QStringLiteral("пароль№1"), QStringLiteral("пароль№1"), {}}),
+    ::testing::Values(RefusalCase{"name_in_use", "Anna", "x", "x", NameTaken},
+                      RefusalCase{"name_in_use_and_passwords_differ", "Anna", "a", "b", NameTaken},
+                      RefusalCase{"empty_name_while_slots_are_free", "", "x", "x", NameTaken},
+                      RefusalCase{"empty_name_and_empty_passwords", "", "", "", NameTaken},
+                      RefusalCase{"passwords_differ", "Bob", "abc", "abd", PasswordsDiffer},
+                      RefusalCase{"passwords_differ_in_case", "Bob", "abc", "ABC", PasswordsDiffer},
+                      RefusalCase{"empty_password_pair", "Bob", "", "", PasswordsDiffer},
+                      RefusalCase{"name_outside_windows_1251", QStringLiteral("Bob\u65E5"), "x", "x",
+                                  BadName},
+                      RefusalCase{"password_outside_windows_1251", "Bob", QStringLiteral("p\u00E4ss"),
+                                  QStringLiteral("p\u00E4ss"), BadPassword},
+                      RefusalCase{"repeat_outside_windows_1251", "Bob", "pass",
+                                  QStringLiteral("pass\U0001F600"), BadPassword},
+                      RefusalCase{"same_name_in_other_case_is_accepted", "anna", "x", "x", {}},
+                      RefusalCase{"cyrillic_name_and_password_are_accepted",
+                                  QStringLiteral("Иван Грозный"),
+                                  QStringLiteral("пароль№1"),
+                                  QStringLiteral("пароль№1"),
+                                  {}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(NewPlayerDialog, EmptyNameIsRefusedAlsoWhenEverySlotIsTaken) {
