@@ -26,11 +26,18 @@
 #include <cstdlib>
 #include <vector>
 
+// Under LeakSanitizer: fontconfig keeps what it allocated for font lookups until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 void EnsureApp() {
     if (QApplication::instance())
         return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) // also when run by hand, without a display
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "test_help";
     static char* argv[] = {name, nullptr};

@@ -82,6 +82,7 @@ const std::vector<Case>& Cases() {
          {}},
         {"double-byte code page pairs", "{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'82\\'a2}", "あい", {}},
         {"raw 8-bit text in the code page", "{\\rtf1\\ansicpg1251 \xcc\xe8\xf0}", "Мир", {}},
+        {"raw UTF-8 under code page 65001", "{\\rtf1\\ansicpg65001 Мир}", "Мир", {}},
         {"unicode with one fallback character", "{\\rtf1 \\u1055?\\u1088?\\'3f!}", "Пр?!", {}},
         {"uc2 skips two fallback characters, hex bytes count as one",
          "{\\rtf1\\uc2 \\u1055\\'cf\\'f0x\\uc0\\u1056 y}",

@@ -13,6 +13,8 @@
 inline void EnsureGuiApp() {
     if (QGuiApplication::instance())
         return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) // also when run by hand, without a display
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "test_rtf";
     static char* argv[] = {name, nullptr};

@@ -10,6 +10,8 @@ const iconv_t NoHandle = reinterpret_cast<iconv_t>(-1);
 QByteArray IconvName(int codePage) {
     if (codePage == 10000)
         return "MACINTOSH";
+    if (codePage == 65001) // some writers declare UTF-8 and put its bytes in the text
+        return "UTF-8";
     return "CP" + QByteArray::number(codePage);
 }
 

@@ -8,7 +8,7 @@
 
 #include <map>
 
-// Decodes byte runs of Windows code pages (1250..1258, 874, 932, 936, 949, 950, 437, 850, 10000 and
+// Decodes byte runs of Windows code pages (1250..1258, 874, 932, 936, 949, 950, 437, 850, 10000, 65001 and
 // whatever else iconv knows as "CP<n>"). A byte that has no character in its code page, and an
 // unfinished double-byte sequence, each become U+FFFD; an unknown code page decodes as 1252.
 // Keeps one iconv handle per code page it has met, released on destruction.
