@@ -3,6 +3,7 @@
 // and the rules texts are what the game expects of them; and the generator repeats itself exactly.
 
 #include "tests/assets/MidiReader.h"
+#include "ui/Unit3.h"
 #include "ui/media/ImageFiles.h"
 #include "ui/media/MusicController.h"
 #include "ui/media/RtfReader.h"
@@ -438,17 +439,26 @@ TEST(Fonts, EveryBundledFontIsInTheResourceListCreditedAndGivesItsFamily) {
 
 // ---------------------------------------------------------------------------------------------
 
-// assets/datas holds only the gallery's pictures, each credited in assets/CREDITS.md, and every
-// picture the credits name is there: no orphan, no uncredited file, no credit without its file.
-TEST(DatasFolder, HoldsExactlyTheGalleryPicturesAndEachIsCredited) {
+// assets/datas holds exactly the pictures the main window loads for its gallery, each credited in
+// assets/CREDITS.md, and every picture the credits name is there: no orphan, no uncredited file, no
+// credit without its file.
+TEST(DatasFolder, HoldsExactlyThePicturesTheGameLoadsAndEachIsCredited) {
     const QString root = QStringLiteral(TARVELO_SOURCE_DIR "/assets/datas");
     QStringList present;
     for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         present << QDir(root).relativeFilePath(it.next());
     present.sort();
-    QStringList expected = GalleryFiles();
-    expected.sort();
-    EXPECT_EQ(present, expected);
+    // The names the main window loads the 24 full pictures and 24 thumbnails from.
+    QStringList loaded;
+    for (int picture = 1; picture <= 24; ++picture)
+        for (bool thumbnail : {false, true})
+            loaded
+                << PictureFileName(picture, thumbnail).remove(QRegularExpression(QStringLiteral("^datas/")));
+    loaded.sort();
+    EXPECT_EQ(present, loaded) << "every file is loaded by the game, and every file it loads is there";
+    QStringList tabled = GalleryFiles();
+    tabled.sort();
+    EXPECT_EQ(loaded, tabled) << "the game's names follow the asset tables";
 
     const QString credits =
         QString::fromUtf8(ReadAll(QStringLiteral(TARVELO_SOURCE_DIR "/assets/CREDITS.md")));
