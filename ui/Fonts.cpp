@@ -19,6 +19,9 @@ void RegisterGameFonts() {
     if (done)
         return;
     done = true;
+    // The font files are compiled into this static library from assets/fonts/fonts.qrc; naming the
+    // resource here makes the linker keep it in every program that registers the fonts.
+    Q_INIT_RESOURCE(fonts);
     const QDir fonts(QStringLiteral(":/fonts"));
     for (const QString& file : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
         QFontDatabase::addApplicationFont(fonts.filePath(file));

@@ -3,6 +3,7 @@
 // and the rules texts are what the game expects of them; and the generator repeats itself exactly.
 
 #include "tests/assets/MidiReader.h"
+#include "ui/Fonts.h"
 #include "ui/Unit3.h"
 #include "ui/media/ImageFiles.h"
 #include "ui/media/MusicController.h"
@@ -435,6 +436,18 @@ TEST(Fonts, EveryBundledFontIsInTheResourceListCreditedAndGivesItsFamily) {
         ASSERT_GE(id, 0) << f.file;
         EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(f.family)) << f.file;
     }
+}
+
+TEST(Fonts, TheGameRegistersTheBundledFilesFromItsResources) {
+    // "MS Sans Serif" exists on no Linux system: only the bundled file can provide it.
+    RegisterGameFonts();
+    QStringList inResources = QDir(QStringLiteral(":/fonts")).entryList(QDir::Files, QDir::Name);
+    QStringList inFolder =
+        QDir(QStringLiteral(TARVELO_FONTS_DIR)).entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(inResources, inFolder);
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")));
+    EXPECT_TRUE(
+        QFontDatabase::styles(QStringLiteral("Noto Serif Display")).contains(QStringLiteral("Black")));
 }
 
 // ---------------------------------------------------------------------------------------------
