@@ -26,10 +26,18 @@ std::size_t Slot0(int slot) {
     return static_cast<std::size_t>(slot - 1);
 }
 
-std::size_t NameOffset(int slot) { return PlayerNamesOffset + PlayerFieldSize * Slot0(slot); }
-std::size_t PasswordOffset(int slot) { return PlayerPasswordsOffset + PlayerFieldSize * Slot0(slot); }
-std::size_t SaltOffset(int slot) { return PasswordSaltsOffset + 4 * Slot0(slot); }
-std::size_t RowOffset(int slot) { return OpenedFlagsOffset + OpenedRowSize * Slot0(slot); }
+std::size_t NameOffset(int slot) {
+    return PlayerNamesOffset + PlayerFieldSize * Slot0(slot);
+}
+std::size_t PasswordOffset(int slot) {
+    return PlayerPasswordsOffset + PlayerFieldSize * Slot0(slot);
+}
+std::size_t SaltOffset(int slot) {
+    return PasswordSaltsOffset + 4 * Slot0(slot);
+}
+std::size_t RowOffset(int slot) {
+    return OpenedFlagsOffset + OpenedRowSize * Slot0(slot);
+}
 
 void CheckPicture(int picture) {
     if (picture < 1 || picture > PictureCount)
@@ -64,11 +72,17 @@ PlayerRegistry::PlayerRegistry() : PlayerRegistry(SecureRandomSalt) {}
 
 PlayerRegistry::PlayerRegistry(SaltSource salts) : salts_(std::move(salts)) {}
 
-void PlayerRegistry::SetSaltSource(SaltSource salts) { salts_ = std::move(salts); }
+void PlayerRegistry::SetSaltSource(SaltSource salts) {
+    salts_ = std::move(salts);
+}
 
-void PlayerRegistry::Clear() { bytes_.fill(0); }
+void PlayerRegistry::Clear() {
+    bytes_.fill(0);
+}
 
-bool PlayerRegistry::HasPlayers() const { return bytes_[NameOffset(1)] != 0; }
+bool PlayerRegistry::HasPlayers() const {
+    return bytes_[NameOffset(1)] != 0;
+}
 
 bool PlayerRegistry::NameStored(std::string_view cp1251) const {
     for (int slot = 1; slot <= MaxPlayers; ++slot)
@@ -130,7 +144,8 @@ int PlayerRegistry::AddPlayer(const std::string& name, const std::string& passwo
     if (slot == 0) {
         // Drop slot 1: every other slot's whole entry moves up one.
         auto shift = [this](std::size_t offset, std::size_t entrySize) {
-            std::memmove(bytes_.data() + offset, bytes_.data() + offset + entrySize, entrySize * (MaxPlayers - 1));
+            std::memmove(bytes_.data() + offset, bytes_.data() + offset + entrySize,
+                         entrySize * (MaxPlayers - 1));
         };
         shift(PlayerNamesOffset, PlayerFieldSize);
         shift(PlayerPasswordsOffset, PlayerFieldSize);
@@ -165,9 +180,10 @@ bool PlayerRegistry::CheckPassword(int slot, const std::string& typed) {
         return false;
 
     if (LoadLittleEndian(saltBytes) != 0) {
-        const PasswordDigestBytes digest = PasswordDigest(*encoded, std::span<const std::uint8_t, 4>(saltBytes, 4));
-        return DigestsEqual(digest, std::span<const std::uint8_t, PasswordDigestSize>(passwordField + 1,
-                                                                                       PasswordDigestSize));
+        const PasswordDigestBytes digest =
+            PasswordDigest(*encoded, std::span<const std::uint8_t, 4>(saltBytes, 4));
+        return DigestsEqual(
+            digest, std::span<const std::uint8_t, PasswordDigestSize>(passwordField + 1, PasswordDigestSize));
     }
 
     if (!SecretsEqual(FieldText(bytes_, PasswordOffset(slot)), *encoded))
@@ -192,7 +208,9 @@ int PlayerRegistry::CountOpenedPictures(int slot) const {
     return static_cast<int>(std::count(row.begin(), row.begin() + PictureCount, 1));
 }
 
-std::string PlayerRegistry::PlayerName(int slot) const { return Cp1251ToUtf8(FieldText(bytes_, NameOffset(slot))); }
+std::string PlayerRegistry::PlayerName(int slot) const {
+    return Cp1251ToUtf8(FieldText(bytes_, NameOffset(slot)));
+}
 
 std::span<std::uint8_t, OpenedRowSize> PlayerRegistry::OpenedRow(int slot) {
     return std::span<std::uint8_t, OpenedRowSize>(bytes_.data() + RowOffset(slot), OpenedRowSize);
@@ -220,7 +238,9 @@ void PlayerRegistry::SetSkinNumber(std::int32_t skin) {
     StoreLittleEndian(bytes_.data() + SkinNumberOffset, static_cast<std::uint32_t>(skin));
 }
 
-std::uint32_t PlayerRegistry::PasswordSalt(int slot) const { return LoadLittleEndian(bytes_.data() + SaltOffset(slot)); }
+std::uint32_t PlayerRegistry::PasswordSalt(int slot) const {
+    return LoadLittleEndian(bytes_.data() + SaltOffset(slot));
+}
 
 void LoadPlayerRegistry(PlayerRegistry& registry, const std::filesystem::path& file) {
     registry.Clear();

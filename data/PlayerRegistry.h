@@ -30,8 +30,8 @@ inline constexpr std::size_t PlayerRegistrySize = 3560;
 inline constexpr int MaxPlayers = 50;
 inline constexpr int PictureCount = 24;
 inline constexpr std::size_t OpenedRowSize = 25;
-inline constexpr std::size_t MaxNameBytes = 20;     // names and passwords alike
-inline constexpr std::size_t PlayerFieldSize = 21;  // length byte + 20
+inline constexpr std::size_t MaxNameBytes = 20;    // names and passwords alike
+inline constexpr std::size_t PlayerFieldSize = 21; // length byte + 20
 
 inline constexpr std::size_t PlayerNamesOffset = 0;
 inline constexpr std::size_t PlayerPasswordsOffset = 1050;

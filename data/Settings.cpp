@@ -71,7 +71,8 @@ void CheckEntry(int table, int n) {
 }
 
 std::size_t EntryOffset(int table, int n) {
-    return LanguageTableSize * static_cast<std::size_t>(table - 1) + TextFieldSize * static_cast<std::size_t>(n - 1);
+    return LanguageTableSize * static_cast<std::size_t>(table - 1) +
+           TextFieldSize * static_cast<std::size_t>(n - 1);
 }
 
 // A length byte above 50 (only a file changed by hand holds one) reads up to the end of its field.
@@ -80,7 +81,8 @@ std::string ReadField(const std::array<std::uint8_t, SettingsRecordSize>& bytes,
     return Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data() + offset + 1), length));
 }
 
-void WriteField(std::array<std::uint8_t, SettingsRecordSize>& bytes, std::size_t offset, std::string_view utf8) {
+void WriteField(std::array<std::uint8_t, SettingsRecordSize>& bytes, std::size_t offset,
+                std::string_view utf8) {
     const auto encoded = Utf8ToCp1251(utf8);
     if (!encoded)
         throw std::invalid_argument("text has no Windows-1251 form");
@@ -100,7 +102,9 @@ std::optional<std::string_view> DefaultLanguageText(int table, int n) {
     return std::nullopt;
 }
 
-SettingsRecord::SettingsRecord() { ResetToBuiltIn(); }
+SettingsRecord::SettingsRecord() {
+    ResetToBuiltIn();
+}
 
 void SettingsRecord::ResetToBuiltIn() {
     bytes_.fill(0);
@@ -121,7 +125,9 @@ void SettingsRecord::SetLanguageIndex(std::int32_t index) {
         bytes_[LanguageIndexOffset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::string SettingsRecord::LanguageText(int n) const { return TableText(LanguageIndex() == 2 ? 2 : 1, n); }
+std::string SettingsRecord::LanguageText(int n) const {
+    return TableText(LanguageIndex() == 2 ? 2 : 1, n);
+}
 
 std::string SettingsRecord::TableText(int table, int n) const {
     CheckEntry(table, n);

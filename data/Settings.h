@@ -27,9 +27,9 @@ inline constexpr int LanguageEntryCount = 50;
 inline constexpr std::size_t TextFieldSize = 51;
 inline constexpr std::size_t MaxTextBytes = 50;
 
-inline constexpr std::size_t LanguageTableSize = LanguageEntryCount * TextFieldSize; // 2550
-inline constexpr std::size_t LanguageIndexOffset = 2 * LanguageTableSize;          // 5100
-inline constexpr std::size_t LanguageNameOffset = LanguageIndexOffset + 4;         // 5104, 5155
+inline constexpr std::size_t LanguageTableSize = LanguageEntryCount * TextFieldSize;         // 2550
+inline constexpr std::size_t LanguageIndexOffset = 2 * LanguageTableSize;                    // 5100
+inline constexpr std::size_t LanguageNameOffset = LanguageIndexOffset + 4;                   // 5104, 5155
 inline constexpr std::size_t SettingsPaddingOffset = LanguageNameOffset + 2 * TextFieldSize; // 5206
 static_assert(SettingsPaddingOffset + 2 == SettingsRecordSize);
 

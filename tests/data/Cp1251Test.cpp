@@ -56,15 +56,15 @@ TEST(Cp1251, RussianTextIsOneBytePerLetter) {
 
 TEST(Cp1251, TextWithoutAWindows1251FormIsReported) {
     const char* cases[] = {
-        "caf\xC3\xA9",           // é: Latin-1 letter missing from the Cyrillic page
-        "\xE4\xB8\xAD",           // 中
-        "\xF0\x9F\x98\x80",       // emoji
-        "\xC3",                   // truncated sequence
-        "\x80",                   // lone continuation byte
-        "\xC0\xAF",               // overlong '/'
-        "\xED\xA0\x80",           // UTF-16 surrogate
-        "\xF4\x90\x80\x80",       // above U+10FFFF
-        "ok\xFF",                 // byte that never starts a sequence
+        "caf\xC3\xA9",      // é: Latin-1 letter missing from the Cyrillic page
+        "\xE4\xB8\xAD",     // 中
+        "\xF0\x9F\x98\x80", // emoji
+        "\xC3",             // truncated sequence
+        "\x80",             // lone continuation byte
+        "\xC0\xAF",         // overlong '/'
+        "\xED\xA0\x80",     // UTF-16 surrogate
+        "\xF4\x90\x80\x80", // above U+10FFFF
+        "ok\xFF",           // byte that never starts a sequence
     };
     for (const char* text : cases)
         EXPECT_EQ(tarvelo::Utf8ToCp1251(text), std::nullopt) << text;

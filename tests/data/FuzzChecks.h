@@ -56,7 +56,8 @@ inline std::string CheckSettingsFile(const fs::path& file, const std::uint8_t* d
 
     for (int table = 1; table <= 2; ++table) {
         for (int n = 1; n <= tarvelo::LanguageEntryCount; ++n) {
-            const std::size_t offset = tarvelo::LanguageTableSize * (table - 1) + tarvelo::TextFieldSize * (n - 1);
+            const std::size_t offset =
+                tarvelo::LanguageTableSize * (table - 1) + tarvelo::TextFieldSize * (n - 1);
             const auto encoded = tarvelo::Utf8ToCp1251(record.TableText(table, n));
             const std::size_t expected = std::min<std::size_t>(record.Bytes()[offset], tarvelo::MaxTextBytes);
             if (!encoded || encoded->size() != expected ||
@@ -80,7 +81,8 @@ inline std::string CheckSettingsFile(const fs::path& file, const std::uint8_t* d
         tarvelo::LoadSettings(again, file);
         if (again.Bytes() != record.Bytes() || fs::file_size(file) != tarvelo::SettingsRecordSize)
             return "save and load differ";
-        if (again.LanguageIndex() != index || again.TableText(1, 9) + "|" + again.TableText(2, 50) != reserved)
+        if (again.LanguageIndex() != index ||
+            again.TableText(1, 9) + "|" + again.TableText(2, 50) != reserved)
             return "save changed LanguageIndex or a reserved entry";
         if (again.TableText(1, 6) != "Exit" || again.TableText(2, 45) != "Tarvelo")
             return "save did not reset the built-in texts";
@@ -98,8 +100,8 @@ inline std::string CheckRegistryRoundTrip(tarvelo::PlayerRegistry& registry, con
         if (problem == tarvelo::NewNameProblem::None)
             return "AddPlayer refused a name CheckNewName accepted";
     }
-    if (added != 0 && (registry.PlayerName(added) != "fuzz player" || registry.CountOpenedPictures(added) != 4 ||
-                       !registry.CheckPassword(added, "pw")))
+    if (added != 0 && (registry.PlayerName(added) != "fuzz player" ||
+                       registry.CountOpenedPictures(added) != 4 || !registry.CheckPassword(added, "pw")))
         return "added player not stored";
     tarvelo::SavePlayerRegistry(registry, file);
     tarvelo::PlayerRegistry again;
@@ -128,7 +130,8 @@ inline std::string CheckRegistryFile(const fs::path& file, const std::uint8_t* d
     }
     const std::size_t read = std::min(size, tarvelo::PlayerRegistrySize);
     if (!std::equal(data, data + read, registry.Bytes().begin()) ||
-        std::any_of(registry.Bytes().begin() + read, registry.Bytes().end(), [](std::uint8_t b) { return b != 0; }))
+        std::any_of(registry.Bytes().begin() + read, registry.Bytes().end(),
+                    [](std::uint8_t b) { return b != 0; }))
         return "record is not the bytes read followed by zeros";
 
     for (int slot = 1; slot <= tarvelo::MaxPlayers; ++slot) {
@@ -160,7 +163,8 @@ inline std::string CheckRegistryFile(const fs::path& file, const std::uint8_t* d
         return "a refused password changed the record";
     if (typeStored && clearForm && !accepted)
         return "a clear password did not accept its own text";
-    if (accepted && clearForm && (registry.PasswordSalt(slot) != 0x5EEDu || !registry.CheckPassword(slot, *typed)))
+    if (accepted && clearForm &&
+        (registry.PasswordSalt(slot) != 0x5EEDu || !registry.CheckPassword(slot, *typed)))
         return "an accepted clear password was not upgraded";
 
     return roundTrip ? CheckRegistryRoundTrip(registry, file) : "";

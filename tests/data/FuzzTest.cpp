@@ -19,7 +19,9 @@ using datatest::Bytes;
 // A file of random length (mostly near `recordSize`), either random bytes or `base` with damage:
 // random bytes replaced, length bytes of fields raised to 51..255, the end cut off or extended.
 Bytes MakeInput(std::mt19937& random, const Bytes& base, std::size_t fieldSize) {
-    auto pick = [&random](std::size_t limit) { return std::uniform_int_distribution<std::size_t>(0, limit)(random); };
+    auto pick = [&random](std::size_t limit) {
+        return std::uniform_int_distribution<std::size_t>(0, limit)(random);
+    };
     Bytes bytes;
     if (pick(3) == 0) {
         bytes.resize(pick(3) == 0 ? pick(base.size() + 200) : base.size());
@@ -53,7 +55,8 @@ TEST(LoaderFuzz, RandomAndDamagedSettingsFiles) {
     const Bytes base(russian.Bytes().begin(), russian.Bytes().end());
     for (int i = 0; i < 400; ++i) {
         const Bytes input = MakeInput(random, base, tarvelo::TextFieldSize);
-        const std::string fault = datafuzz::CheckSettingsFile(dir / "Opt.dat", input.data(), input.size(), i % 20 == 0);
+        const std::string fault =
+            datafuzz::CheckSettingsFile(dir / "Opt.dat", input.data(), input.size(), i % 20 == 0);
         ASSERT_EQ(fault, "") << "case " << i << ", " << input.size() << " bytes";
     }
 }
@@ -69,15 +72,16 @@ TEST(LoaderFuzz, RandomAndDamagedRegistryFiles) {
         auto& bytes = full.Bytes();
         const std::size_t field = tarvelo::PlayerPasswordsOffset + tarvelo::PlayerFieldSize * (slot - 1);
         bytes[field] = 3;
-        bytes[field + 1] = 'p', bytes[field + 2] = 'w', bytes[field + 3] = static_cast<std::uint8_t>('0' + slot % 10);
+        bytes[field + 1] = 'p', bytes[field + 2] = 'w',
+                      bytes[field + 3] = static_cast<std::uint8_t>('0' + slot % 10);
         std::fill_n(bytes.begin() + tarvelo::PasswordSaltsOffset + 4 * (slot - 1), 4, 0);
     }
     const Bytes base(full.Bytes().begin(), full.Bytes().end());
     for (int i = 0; i < 300; ++i) {
         const Bytes input = MakeInput(random, base, tarvelo::PlayerFieldSize);
         const std::string typed = i % 3 == 0 ? "" : "pw" + std::to_string(i % 10);
-        const std::string fault = datafuzz::CheckRegistryFile(dir / "Rec.dat", input.data(), input.size(), typed,
-                                                              i % 2 == 0, i % 20 == 0);
+        const std::string fault = datafuzz::CheckRegistryFile(dir / "Rec.dat", input.data(), input.size(),
+                                                              typed, i % 2 == 0, i % 20 == 0);
         ASSERT_EQ(fault, "") << "case " << i << ", " << input.size() << " bytes";
     }
 }

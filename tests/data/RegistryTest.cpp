@@ -75,8 +75,8 @@ TEST(PasswordDigest, PublishedPbkdf2Sha256VectorsMatch) {
     for (const auto& v : vectors) {
         Bytes out(64);
         const std::string_view salt(v.salt);
-        tarvelo::Pbkdf2HmacSha256(v.password, {reinterpret_cast<const std::uint8_t*>(salt.data()), salt.size()},
-                                  v.iterations, out);
+        tarvelo::Pbkdf2HmacSha256(
+            v.password, {reinterpret_cast<const std::uint8_t*>(salt.data()), salt.size()}, v.iterations, out);
         EXPECT_EQ(out, Hex(v.derived)) << v.password;
     }
     // The registry's form: Windows-1251 bytes, 4 salt bytes, 10000 iterations, 20 bytes (expected value
@@ -319,7 +319,9 @@ TEST(LoadPlayerRegistry, MissingShortAndLongFiles) {
     datatest::WriteFile(dir / "Rec.dat", shortFile);
     registry.Bytes().fill(0x41);
     EXPECT_THROW(
-        try { tarvelo::LoadPlayerRegistry(registry, dir / "Rec.dat"); } catch (const tarvelo::FileError& error) {
+        try {
+            tarvelo::LoadPlayerRegistry(registry, dir / "Rec.dat");
+        } catch (const tarvelo::FileError& error) {
             EXPECT_STREQ(error.what(), "Read beyond end of file");
             throw;
         },

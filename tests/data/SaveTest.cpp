@@ -23,7 +23,9 @@ using datatest::Bytes;
 using datatest::TempDir;
 using tarvelo::FileError;
 
-Bytes RecordBytes(const auto& record) { return Bytes(record.Bytes().begin(), record.Bytes().end()); }
+Bytes RecordBytes(const auto& record) {
+    return Bytes(record.Bytes().begin(), record.Bytes().end());
+}
 
 // A registry and a settings record that differ from the files already on disk.
 struct ChangedRecords {
@@ -192,7 +194,8 @@ TEST(SaveFiles, SaveReplacesTheFileBehindALinkAndKeepsItsPermissions) {
 TEST(ShippedDataFiles, ToolWritesTheBuiltInRecordsOnceAndNeverReplacesThem) {
     TempDir dir;
     const fs::path folder = dir / "game";
-    const std::string command = std::string(TARVELO_DATAFILES_TOOL) + " '" + folder.string() + "' > /dev/null";
+    const std::string command =
+        std::string(TARVELO_DATAFILES_TOOL) + " '" + folder.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(datatest::ReadFile(folder / "Opt.dat"), RecordBytes(tarvelo::SettingsRecord()));
     EXPECT_EQ(datatest::ReadFile(folder / "Rec.dat"), Bytes(3560, 0));

@@ -16,7 +16,9 @@ using datatest::Hex;
 using datatest::TempDir;
 using tarvelo::SettingsRecord;
 
-Bytes RecordBytes(const SettingsRecord& record) { return Bytes(record.Bytes().begin(), record.Bytes().end()); }
+Bytes RecordBytes(const SettingsRecord& record) {
+    return Bytes(record.Bytes().begin(), record.Bytes().end());
+}
 
 Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t size) {
     return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
@@ -26,14 +28,14 @@ Bytes Slice(const Bytes& bytes, std::size_t offset, std::size_t size) {
 TEST(SettingsRecord, BuiltInRecordPutsEveryFieldAtItsOffset) {
     const Bytes bytes = RecordBytes(SettingsRecord());
     ASSERT_EQ(bytes.size(), 5208u);
-    EXPECT_EQ(Slice(bytes, 0, 6), Hex("04 47616d65 00"));             // English 1 "Game"
-    EXPECT_EQ(Slice(bytes, 51 * 5, 6), Hex("04 45786974 00"));         // English 6 "Exit"
-    EXPECT_EQ(Slice(bytes, 51 * 44, 8), Hex("07 54617276656c6f"));     // English 45 "Tarvelo"
-    EXPECT_EQ(Slice(bytes, 2550, 6), Hex("04 c8e3f0e0 00"));           // Russian 1 "Игра"
+    EXPECT_EQ(Slice(bytes, 0, 6), Hex("04 47616d65 00"));                      // English 1 "Game"
+    EXPECT_EQ(Slice(bytes, 51 * 5, 6), Hex("04 45786974 00"));                 // English 6 "Exit"
+    EXPECT_EQ(Slice(bytes, 51 * 44, 8), Hex("07 54617276656c6f"));             // English 45 "Tarvelo"
+    EXPECT_EQ(Slice(bytes, 2550, 6), Hex("04 c8e3f0e0 00"));                   // Russian 1 "Игра"
     EXPECT_EQ(Slice(bytes, 2550 + 51 * 31, 10), Hex("09 caeeeceffcfef2e5f0")); // Russian 32 "Компьютер"
-    EXPECT_EQ(Slice(bytes, 5100, 4), Hex("01000000"));                 // LanguageIndex 1
-    EXPECT_EQ(Slice(bytes, 5104, 9), Hex("07 456e676c697368 00"));     // "English"
-    EXPECT_EQ(Slice(bytes, 5155, 9), Hex("07 d0f3f1f1eae8e9 00"));     // "Русский"
+    EXPECT_EQ(Slice(bytes, 5100, 4), Hex("01000000"));                         // LanguageIndex 1
+    EXPECT_EQ(Slice(bytes, 5104, 9), Hex("07 456e676c697368 00"));             // "English"
+    EXPECT_EQ(Slice(bytes, 5155, 9), Hex("07 d0f3f1f1eae8e9 00"));             // "Русский"
     EXPECT_EQ(Slice(bytes, 5206, 2), Hex("0000"));
     for (const int reserved : {9, 10, 14, 46, 47, 48, 49, 50})
         for (const std::size_t table : {0u, 2550u})
@@ -66,8 +68,8 @@ TEST(SettingsRecord, LanguageIndexChoosesTheTableWithEnglishForAnyOtherValue) {
     const struct {
         std::int32_t index;
         const char* entry32;
-    } cases[] = {{1, "Computer"}, {2, "Компьютер"}, {0, "Computer"}, {3, "Computer"}, {-1, "Computer"},
-                 {0x02000000, "Computer"}};
+    } cases[] = {{1, "Computer"}, {2, "Компьютер"}, {0, "Computer"},
+                 {3, "Computer"}, {-1, "Computer"}, {0x02000000, "Computer"}};
     for (const auto& c : cases) {
         SettingsRecord record;
         record.SetLanguageIndex(c.index);

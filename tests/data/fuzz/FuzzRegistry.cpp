@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto file = std::filesystem::temp_directory_path() / ("tarvelo-fuzz-rec-" + std::to_string(::getpid()));
+    static const auto file =
+        std::filesystem::temp_directory_path() / ("tarvelo-fuzz-rec-" + std::to_string(::getpid()));
     const std::size_t tail = std::min<std::size_t>(size, 24);
     std::optional<std::string> typed;
     if (size > 0 && data[0] % 16 == 0)

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto file = std::filesystem::temp_directory_path() / ("tarvelo-fuzz-opt-" + std::to_string(::getpid()));
+    static const auto file =
+        std::filesystem::temp_directory_path() / ("tarvelo-fuzz-opt-" + std::to_string(::getpid()));
     const bool roundTrip = size > 1 && data[1] % 64 == 0;
     const std::string fault = datafuzz::CheckSettingsFile(file, data, size, roundTrip);
     if (!fault.empty()) {
