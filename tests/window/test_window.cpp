@@ -398,6 +398,9 @@ TEST_F(WindowTest, ClosingSavesBothFilesAndAFailedSaveLosesNothingElse) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Test discovery runs this binary at build time, outside ctest's environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
