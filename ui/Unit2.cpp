@@ -15,6 +15,10 @@
 
 namespace {
 
+// Memo1 is never shown, and a line costs it nearly 1 kB: it keeps the newest lines only, about
+// two hundred searches' accounts, rather than growing for the whole run.
+constexpr int MemoLineLimit = 20000;
+
 void SetupGrid(QTableWidget* grid, int columns, int rows) {
     grid->setColumnCount(columns);
     grid->setRowCount(rows);
@@ -55,6 +59,8 @@ TForm1::TForm1(GameHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     Memo1->setGeometry(0, 0, 217, 417);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setUndoRedoEnabled(false);
+    Memo1->setMaximumBlockCount(MemoLineLimit);
     Memo1->setPlainText(QStringLiteral("Memo1"));
 
     StringGrid1 = new QTableWidget(this);

@@ -28,7 +28,7 @@ public:
     // and shows the result once the user's row or the column is used up.
     void StringGrid1DblClick();
 
-    QPlainTextEdit* Memo1;     // the search's analysis lines; never cleared
+    QPlainTextEdit* Memo1;     // the search's analysis lines, newest 20000 kept
     QTableWidget* StringGrid1; // play board: grid (c - 1, r - 1) is Board cell (c, r)
     QTableWidget* StringGrid2; // the search's work board; the top-left 3 x 3 cells are in view
     QLabel* Label1;            // user's total
