@@ -11,8 +11,8 @@
 // \tab \page \sect \row \cell; \qc \ql \qr \qj; \b \i \ul (and its kinds) \ulnone \strike \v and
 // their 0 forms; \plain; \fsN; \fN through the font table and \deffN; \cfN and \highlightN / \cbN
 // through the colour table; \li \ri \fi \sb \sa; \binN; the control symbols \\ \{ \} \~ \- \_;
-// skipped destinations (\* and the known ones such as \fonttbl's inner groups, \stylesheet, \info,
-// \pict, \object, \header, \footer, \fldinst).
+// skipped destinations (any group opened with \*, and the known ones such as \stylesheet, \info,
+// \pict, \object, \header, \footer, \fldinst; the text of unknown groups without \* is shown).
 //
 // Alignment: a paragraph for which the file sets no alignment (no \q* and no \pard before it) is
 // left without one in its block format, so it follows the document's default text option -- the
