@@ -11,6 +11,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -158,6 +159,28 @@ TEST_F(RulesViewer, MissingFileIsReportedAndTheTextHeldBeforeStays) {
     viewer.FormActivate();
     ASSERT_EQ(host.fakePrompt.errors.size(), 2u);
     EXPECT_EQ(host.fakePrompt.errors[1], "Cannot open file help.2");
+    EXPECT_EQ(shownText(), "Kept");
+}
+
+TEST_F(RulesViewer, UnreadableFilesAreReportedAndTheTextHeldBeforeStays) {
+    ASSERT_TRUE(writeRules(1, "{\\rtf1 Kept}"));
+    viewer.FormActivate();
+    ASSERT_EQ(shownText(), "Kept");
+
+    host.language = 2;
+    // A folder in the place of the file cannot be opened.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("help.2"));
+    viewer.FormActivate();
+    // A file far beyond any rules text (sparse, so it costs no disk) is not read whole.
+    ASSERT_TRUE(QDir(folder.path()).rmdir("help.2"));
+    QFile huge(folder.filePath("help.2"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(64LL * 1024 * 1024));
+    huge.close();
+    viewer.FormActivate();
+
+    ASSERT_EQ(host.fakePrompt.errors.size(), 2u);
+    EXPECT_EQ(host.fakePrompt.errors[0], "Cannot open file help.2");
+    EXPECT_EQ(host.fakePrompt.errors[1], "The file help.2 is too large to show");
     EXPECT_EQ(shownText(), "Kept");
 }
 
