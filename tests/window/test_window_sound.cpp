@@ -1,0 +1,138 @@
+// The move sound through the real window and the real SDL2_mixer layer: a click that makes a move
+// is heard, the same move with SFX unchecked is not, and the computer's moves are silent. A folder
+// without music tracks reports the failed track once and leaves MusicTrack where it was.
+
+#include "tests/window/WindowFixture.h"
+#include "ui/Unit3.h"
+#include "ui/media/AudioSdl.h"
+#include "ui/media/MusicController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using namespace windowtest;
+
+std::atomic<int> peak{0};
+
+void PeakTap(void*, Uint8* stream, int len) {
+    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+    int high = peak.load(std::memory_order_relaxed);
+    for (int i = 0; i < len / 2; ++i)
+        high = std::max(high, std::abs(static_cast<int>(samples[i])));
+    peak.store(high, std::memory_order_relaxed);
+}
+
+// What a listener hears in the next `ms` milliseconds of mixing.
+int PeakOver(int ms) {
+    peak = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return peak;
+}
+
+// A 0.2 s, 660 Hz tone as 16-bit mono PCM.
+void WriteTone(const QString& path) {
+    const int rate = 22050, frames = rate / 5;
+    QByteArray data;
+    for (int i = 0; i < frames; ++i) {
+        const auto sample = static_cast<qint16>(12000 * std::sin(2 * M_PI * 660 * i / rate));
+        data.append(reinterpret_cast<const char*>(&sample), 2);
+    }
+    auto u32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+    QByteArray wav = "RIFF" + u32(36 + data.size()) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(rate) +
+                     u32(rate * 2) + u16(2) + u16(16) + "data" + u32(data.size()) + data;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wav);
+}
+
+constexpr int Audible = 1000;
+constexpr int Silent = 100;
+
+TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    WriteRuntimeFolder(dir.path());
+    WriteTone(dir.path() + "/gib_drop.WAV");
+
+    RecordingPrompt prompt;
+    OnesRandom random;
+    {
+        SdlSound sound;
+        ASSERT_TRUE(sound.Available()) << sound.Status().toStdString();
+        SdlMusicPlayer player(sound);
+        MusicController audio(sound, player, [&prompt](const QString& text) { prompt.error(text); }, {},
+                              [](int lo, int) { return lo; });
+        Mix_SetPostMix(PeakTap, nullptr);
+        TForm3 form(&prompt, &audio, &random);
+
+        // No track in the folder: one box, the rotation stays on track 1, nothing plays.
+        ASSERT_EQ(prompt.errors.size(), 1);
+        EXPECT_TRUE(prompt.errors[0].contains("kipyasvoboden.mid")) << prompt.errors[0].toStdString();
+        EXPECT_EQ(audio.MusicTrack(), 1);
+        EXPECT_LT(PeakOver(200), Silent);
+
+        auto playOneMove = [&form] {
+            form.singlePlayerChosen(1, "Anna");
+            form.ImageClick(3); // 5 x 5, the player opens in row 3; every digit is 1
+            const int x = form.CellWidth / 2;
+            const int y = 50 + 2 * form.CellHeight + form.CellHeight / 2;
+            form.FormMouseMove(x, y);
+            form.FormClick();
+            ASSERT_EQ(form.match().state.FirstTotal, 1);
+            ASSERT_GT(form.match().state.SecondTotal, 0); // the computer answered in the same click
+        };
+        form.registry().SetPictureOpened(1, 3, true);
+        playOneMove();
+        EXPECT_GT(PeakOver(400), Audible);
+
+        form.N20Click(); // SFX off
+        EXPECT_FALSE(form.N20->isChecked());
+        playOneMove();
+        EXPECT_LT(PeakOver(400), Silent);
+
+        form.N20Click(); // SFX on again; the computer opens on picture 4 without a click
+        form.registry().SetPictureOpened(1, 4, true);
+        form.singlePlayerChosen(1, "Anna");
+        peak = 0;
+        form.ImageClick(4);
+        EXPECT_GT(form.match().state.SecondTotal, 0);
+        EXPECT_LT(PeakOver(300), Silent);
+
+        // Music off and on again tries the same track and reports it again.
+        form.N22Click();
+        form.N22Click();
+        EXPECT_EQ(prompt.errors.size(), 2);
+        EXPECT_EQ(audio.MusicTrack(), 1);
+        form.close();
+        Mix_SetPostMix(nullptr, nullptr);
+    }
+    QDir::setCurrent(previous);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Real mixing without a sound card, paced in real time.
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
