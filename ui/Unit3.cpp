@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -89,6 +90,8 @@ TForm3::TForm3(Prompt* prompt, GameAudio* audio, tarvelo::RandomSource* random)
     RegisterGameFonts();
     BuildControls();
     BuildMenu();
+    // A fixed single border: the window always wraps the 560 x 514 client area and its menu bar.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
 }
 

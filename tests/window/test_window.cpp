@@ -83,6 +83,9 @@ TEST_F(WindowTest, StartsWithAnEmptyScorePanelAndEnabledGameCommands) {
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(audio.starts, QList<bool>{true});
     EXPECT_EQ(form->client()->size(), QSize(560, 514));
+    form->show();
+    EXPECT_EQ(form->minimumSize(), form->maximumSize()); // the user cannot resize it
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST_F(WindowTest, WithoutPlayersTheGameCommandsAreDisabled) {
@@ -306,6 +309,11 @@ TEST_F(WindowTest, ClosingSavesBothFilesAndAFailedSaveLosesNothingElse) {
     QDir().mkdir("Rec.dat");
     form->N6Click();
     ASSERT_EQ(prompt.errors.size(), 1);
+    // Once shutdown has started, a resize changes nothing.
+    const int cellWidth = form->CellWidth;
+    form->match().state.ColCount = 3;
+    form->FormResize();
+    EXPECT_EQ(form->CellWidth, cellWidth);
     tarvelo::SettingsRecord settings;
     tarvelo::LoadSettings(settings, "Opt.dat");
     EXPECT_EQ(settings.LanguageIndex(), 2);
