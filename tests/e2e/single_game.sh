@@ -30,10 +30,16 @@ name="Mira"
 password="e2e-Secret7"
 
 cd "$work"
-SDL_AUDIODRIVER=dummy ./tarvelo >"$work/stdout.log" 2>&1 &
+# A real X window, whatever platform the test run chose for the offscreen suites.
+QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy ./tarvelo >"$work/stdout.log" 2>&1 &
 pid=$!
 
-wid=$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
+wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
+if [[ -z $wid ]]; then
+  echo "the game window did not appear" >&2
+  cat "$work/stdout.log" >&2
+  exit 1
+fi
 xdotool windowfocus --sync "$wid"
 sleep 0.5
 read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')
@@ -41,7 +47,16 @@ menu=$((height - 514))   # the menu bar stands above the 560 x 514 client area
 echo "window $wid ${width}x${height}, menu bar $menu px"
 
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep "${3:-0.25}"; }
-wait_window() { xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+wait_window() {
+  local found
+  found=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+  if [[ -z $found ]]; then
+    echo "no window named $1" >&2
+    import -window root "$work/missing-window.png" 2>/dev/null || true
+    exit 1
+  fi
+  echo "$found"
+}
 boxes() { xdotool search --onlyvisible --name '^Tarvelo$' 2>/dev/null | wc -l; }
 game_menu() { click 20 $((menu / 2)) 0.5; }
 
