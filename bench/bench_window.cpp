@@ -6,6 +6,8 @@
 #include "ui/Prompt.h"
 #include "ui/Unit3.h"
 #include "ui/Unit3Widgets.h"
+#include "ui/media/AudioSdl.h"
+#include "ui/media/MusicController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,27 +93,44 @@ BENCHMARK(BM_ClickToComputerReply7x7)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    const double atMain = SecondsSinceProcessStart();
+    QElapsedTimer phase;
+    phase.start();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir;
     const QString game = QStringLiteral(TARVELO_GAME_DIR);
     QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), game + QStringLiteral("/."), dir.path()});
     QDir::setCurrent(dir.path());
+    // Copying the runtime folder is the benchmark's own work, not the game's.
+    const qint64 copying = phase.restart();
 
     QApplication app(argc, argv);
+    const qint64 appReady = phase.elapsed();
     tarvelo::ClockRandom random;
-    form = std::make_unique<TForm3>(&prompt, nullptr, &random);
+    // The real sound layer as the game has it: the device opens during start-up, the first track
+    // (with its soundfont) once the window has been painted.
+    SdlSound sound;
+    SdlMusicPlayer player(sound);
+    MusicController audio(sound, player, [](const QString& text) { prompt.error(text); });
+    const qint64 soundReady = phase.elapsed();
+    form = std::make_unique<TForm3>(&prompt, &audio, &random);
+    const qint64 windowReady = phase.elapsed();
     if (!form->registry().HasPlayers())
         form->registry().AddPlayer("Bench", "bench");
     form->show();
     // The first paint of the board area reaches the window.
     form->client()->repaint();
     QApplication::processEvents();
-    const double startup = SecondsSinceProcessStart();
+    const double startup = SecondsSinceProcessStart() - copying / 1000.0;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("start-up to first painted board with all pictures decoded: %.0f ms (process clock, 10 ms steps)\n",
                 startup * 1000.0);
+    std::printf("  of which: to main %.0f ms, application %lld ms, sound device %lld ms, window with every "
+                "picture %lld ms, show and paint %lld ms\n",
+                atMain * 1000.0, appReady, soundReady - appReady, windowReady - soundReady,
+                phase.elapsed() - windowReady);
     std::printf("peak memory after start-up: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 
     benchmark::Initialize(&argc, argv);
@@ -119,6 +138,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory at the end: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    form->N22Click(); // music off before the sound layer goes
     form.reset();
     return 0;
 }

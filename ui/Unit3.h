@@ -178,6 +178,8 @@ public:
     void StartTimer1();
     void StopTimer1();
     void PlayMoveEffect();
+    // The last step of start-up, run once the window is on screen (see FormCreate).
+    void StartMusicOnce();
     void CompleteWonGame();
     void RelockAfterLoss();
 
@@ -236,4 +238,5 @@ private:
     QImage dotKeyed_;                    // DotImage with its key colour see-through
     bool destroyed_ = false;
     bool pictureErrorShown_ = false;     // only the first failing picture of a start-up is reported
+    bool musicStarted_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -75,6 +76,17 @@ void TForm3::FormCreate() {
     FormResize();
     ApplyLanguage();
 
+    // The music is the last step of start-up. Opening the first track loads the soundfont, which
+    // takes longer than decoding every picture, so it waits until the window is on screen (or a
+    // second at most, for a window that is not painted).
+    connect(client_, &BoardArea::firstPainted, this, &TForm3::StartMusicOnce, Qt::QueuedConnection);
+    QTimer::singleShot(1000, this, &TForm3::StartMusicOnce);
+}
+
+void TForm3::StartMusicOnce() {
+    if (musicStarted_ || ShutdownStarted)
+        return;
+    musicStarted_ = true;
     if (audio_ != nullptr)
         audio_->StartMusic(N22->isChecked());
 }

@@ -17,6 +17,10 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect() & area;
     if (!dirty.isEmpty())
         painter.drawImage(dirty, screen, dirty.translated(0, -board::BoardTop));
+    if (!painted_) {
+        painted_ = true;
+        emit firstPainted();
+    }
 }
 
 void BoardArea::mouseMoveEvent(QMouseEvent* event) {

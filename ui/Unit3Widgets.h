@@ -17,6 +17,8 @@ public:
 signals:
     void pointerMoved(int x, int y);
     void clicked();
+    // The board area has reached the screen for the first time.
+    void firstPainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,6 +28,7 @@ protected:
 
 private:
     bool pressed_ = false;
+    bool painted_ = false;
 };
 
 // A picture control: shows its picture stretched to the control, unscaled from the top-left

@@ -81,9 +81,13 @@ TEST_F(WindowTest, StartsWithAnEmptyScorePanelAndEnabledGameCommands) {
     EXPECT_TRUE(form->N3->isEnabled());
     EXPECT_EQ(State().MatchOver, 1);
     EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_EQ(audio.starts, QList<bool>{true});
     EXPECT_EQ(form->client()->size(), QSize(560, 514));
+    // The music starts once the window is on screen.
+    EXPECT_TRUE(audio.starts.isEmpty());
     form->show();
+    for (int i = 0; i < 50 && audio.starts.isEmpty(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(audio.starts, QList<bool>{true});
     EXPECT_EQ(form->minimumSize(), form->maximumSize()); // the user cannot resize it
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
 }

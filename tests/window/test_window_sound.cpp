@@ -80,6 +80,9 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
                               [](int lo, int) { return lo; });
         Mix_SetPostMix(PeakTap, nullptr);
         TForm3 form(&prompt, &audio, &random);
+        form.show();
+        for (int i = 0; i < 50 && prompt.errors.isEmpty(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
 
         // No track in the folder: one box, the rotation stays on track 1, nothing plays.
         ASSERT_EQ(prompt.errors.size(), 1);
