@@ -13,6 +13,7 @@
 #include "ui/Unit3Widgets.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -234,6 +235,55 @@ TEST_F(WindowTest, ComputerOpensOnLevelFourAndLockedPicturesStartNothing) {
         taken += Board()[4][r] == tarvelo::CellTaken;
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(audio.effects, 0); // the computer's moves are silent
+}
+
+TEST_F(WindowTest, GameCommandsOpenTheirDialogsAndEndTheRunningMatch) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    QDialog newPlayer, records, twoPlayers, choosePlayer, about, rules;
+    int languagePushes = 0;
+    form->setNewPlayerDialog(&newPlayer, [&languagePushes] { ++languagePushes; });
+    form->setRecordsDialog(&records);
+    form->setTwoPlayerDialog(&twoPlayers);
+    form->setChoosePlayerDialog(&choosePlayer);
+    form->setAboutBox(&about);
+    form->setRulesViewer(&rules);
+    QList<QDialog*> shown;
+    form->setModalRunner([&shown](QDialog* dialog) { shown << dialog; });
+
+    form->singlePlayerChosen(1, "Anna");
+    form->ImageClick(1);
+    ASSERT_EQ(State().MatchOver, 0);
+    form->N2Click(); // New player leaves the running match as it is
+    EXPECT_EQ(State().MatchOver, 0);
+    EXPECT_TRUE(State().SingleGameActive);
+
+    // Two players: the match ends without a result, the dialog's Start begins a 5 x 5 match.
+    form->N4Click();
+    EXPECT_EQ(State().MatchOver, 1);
+    EXPECT_FALSE(State().SingleGameActive);
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_TRUE(prompt.infos.isEmpty());
+    form->twoPlayersChosen("Anna", "Boris");
+    EXPECT_EQ(form->Label1->text(), "Anna");
+    EXPECT_EQ(form->Label2->text(), "Boris");
+    EXPECT_EQ(State().ColCount, 5);
+    EXPECT_TRUE(State().TwoPlayerActive);
+    EXPECT_TRUE(form->Timer1->isActive());
+    // The board lies over the plain background: a taken cell shows it.
+    Board()[1][1] = tarvelo::CellTaken;
+    form->ComposeBoard(false);
+    EXPECT_TRUE(Near(BoardPixel(1, 1), QColor(30, 60, 90)));
+
+    form->N3Click();
+    EXPECT_FALSE(State().TwoPlayerActive);
+    form->N5Click();
+    form->N11Click();
+    form->N12Click();
+    EXPECT_EQ(shown, (QList<QDialog*>{&newPlayer, &twoPlayers, &choosePlayer, &records, &rules, &about}));
+    EXPECT_GE(languagePushes, 1);
+    form->ApplyLanguage();
+    EXPECT_GE(languagePushes, 2); // the new-player dialog's labels follow every language push
 }
 
 TEST_F(WindowTest, TimerShowsFramesInOrderAndBlinksTheMover) {
