@@ -33,12 +33,13 @@ void PeakTap(void*, Uint8* stream, int len) {
     peak.store(high, std::memory_order_relaxed);
 }
 
-// What a listener hears in the next `ms` milliseconds of mixing.
-int PeakOver(int ms) {
-    peak = 0;
+// The loudest sample mixed since `peak` was last cleared, after `ms` more milliseconds of mixing;
+// stops early once `enough` is heard, so a loaded machine gets time to mix a sound without slowing
+// the usual run.
+int PeakOver(int ms, int enough = 1 << 30) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms)
+    while (clock.elapsed() < ms && peak <= enough)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     return peak;
 }
@@ -88,6 +89,7 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         ASSERT_EQ(prompt.errors.size(), 1);
         EXPECT_TRUE(prompt.errors[0].contains("kipyasvoboden.mid")) << prompt.errors[0].toStdString();
         EXPECT_EQ(audio.MusicTrack(), 1);
+        peak = 0;
         EXPECT_LT(PeakOver(200), Silent);
 
         auto playOneMove = [&form] {
@@ -101,11 +103,14 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
             ASSERT_GT(form.match().state.SecondTotal, 0); // the computer answered in the same click
         };
         form.registry().SetPictureOpened(1, 3, true);
+        peak = 0;
         playOneMove();
-        EXPECT_GT(PeakOver(400), Audible);
+        EXPECT_GT(PeakOver(3000, Audible), Audible);
 
         form.N20Click(); // SFX off
         EXPECT_FALSE(form.N20->isChecked());
+        PeakOver(300); // the first effect has ended
+        peak = 0;
         playOneMove();
         EXPECT_LT(PeakOver(400), Silent);
 
