@@ -1,5 +1,6 @@
 // Tarvelo: the program entry. Creates the eight windows in their order and runs the event loop
-// until the main window is closed. Every data file is read from the working directory.
+// until the main window is closed. The game's files and the player's files are read beside the
+// executable.
 
 #include "ui/Fonts.h"
 #include "ui/media/AudioSdl.h"
@@ -15,6 +16,7 @@
 #include "ui/Unit9.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -23,11 +25,14 @@ int main(int argc, char** argv) {
 
     // Boxes shown during start-up (a failed file, a silent sound device) come before the main
     // window is on screen; they are parented to it as soon as it exists.
+    const QString here = QCoreApplication::applicationDirPath();
+    const GameFolders folders{here, here};
     QtPrompt prompt;
     SdlSound sound;
     SdlMusicPlayer player(sound);
-    MusicController audio(sound, player, [&prompt](const QString& text) { prompt.error(text); });
-    TForm3 form3(&prompt, &audio);
+    MusicController audio(sound, player, [&prompt](const QString& text) { prompt.error(text); },
+                          folders.gameFiles);
+    TForm3 form3(folders, &prompt, &audio);
     prompt.setParent(&form3);
     TForm1 form1(form3);
     form3.setAnalysisWindow(&form1, &form1);
@@ -40,10 +45,13 @@ int main(int argc, char** argv) {
     TForm7 form7(form3, &form3);
     form3.setChoosePlayerDialog(&form7);
     TForm8 form8(form3, &form3);
+    form8.loadImage(folders.GameFile(QStringLiteral("datas/about.bmp")));
     form3.setAboutBox(&form8);
     TForm9 form9(form3, &form3);
+    form9.setRulesFolder(folders.gameFiles);
     form3.setRulesViewer(&form9);
 
+    form3.Start();
     form3.show();
     return app.exec();
 }

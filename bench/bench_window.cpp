@@ -112,9 +112,10 @@ int main(int argc, char** argv) {
     // (with its soundfont) once the window has been painted.
     SdlSound sound;
     SdlMusicPlayer player(sound);
-    MusicController audio(sound, player, [](const QString& text) { prompt.error(text); });
+    MusicController audio(sound, player, [](const QString& text) { prompt.error(text); }, dir.path());
     const qint64 soundReady = phase.elapsed();
-    form = std::make_unique<TForm3>(&prompt, &audio, &random);
+    form = std::make_unique<TForm3>(GameFolders{dir.path(), dir.path()}, &prompt, &audio, &random);
+    form->Start();
     const qint64 windowReady = phase.elapsed();
     if (!form->registry().HasPlayers())
         form->registry().AddPlayer("Bench", "bench");

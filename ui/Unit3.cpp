@@ -79,8 +79,8 @@ private:
     TForm3& form_;
 };
 
-TForm3::TForm3(Prompt* prompt, GameAudio* audio, tarvelo::RandomSource* random)
-    : prompt_(prompt), audio_(audio), ownRandom_(random ? nullptr : std::make_unique<tarvelo::ClockRandom>()),
+TForm3::TForm3(GameFolders folders, Prompt* prompt, GameAudio* audio, tarvelo::RandomSource* random)
+    : folders_(std::move(folders)), prompt_(prompt), audio_(audio), ownRandom_(random ? nullptr : std::make_unique<tarvelo::ClockRandom>()),
       view_(std::make_unique<WindowView>(*this)), match_(*view_, *this, random ? *random : *ownRandom_) {
     if (prompt_ == nullptr) {
         ownPrompt_ = std::make_unique<QtPrompt>(this);
@@ -92,8 +92,9 @@ TForm3::TForm3(Prompt* prompt, GameAudio* audio, tarvelo::RandomSource* random)
     BuildMenu();
     // A fixed single border: the window always wraps the 560 x 514 client area and its menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    FormCreate();
 }
+
+void TForm3::Start() { FormCreate(); }
 
 TForm3::~TForm3() = default;
 

@@ -16,6 +16,7 @@
 #include "match/Match.h"
 #include "match/MatchView.h"
 #include "match/Random.h"
+#include "ui/GameFolders.h"
 #include "ui/GameHost.h"
 
 #include <QColor>
@@ -44,10 +45,11 @@ QString PictureFileName(int picture, bool thumbnail);
 class TForm3 : public QMainWindow, public tarvelo::AnalysisSink, public GameHost {
     Q_OBJECT
 public:
+    // folders: where the game's own files are read and the player's files read and written.
     // prompt: nullptr for real message boxes. audio: nullptr for a silent game.
-    // random: nullptr for the clock-seeded generator. FormCreate runs inside the constructor and
-    // reads every file from the current working directory.
-    explicit TForm3(Prompt* prompt = nullptr, GameAudio* audio = nullptr, tarvelo::RandomSource* random = nullptr);
+    // random: nullptr for the clock-seeded generator. Nothing is read until Start().
+    explicit TForm3(GameFolders folders, Prompt* prompt = nullptr, GameAudio* audio = nullptr,
+                    tarvelo::RandomSource* random = nullptr);
     ~TForm3() override;
 
     // The other windows, created by the program entry after this one.
@@ -62,6 +64,8 @@ public:
     void setModalRunner(std::function<void(QDialog*)> runner) { runModal_ = std::move(runner); }
 
     // ---- start-up and shutdown
+    // The start-up sequence: both data files, every picture, the start-up state. Run once.
+    void Start();
     void FormCreate();
     void FormDestroy();
     void FormActivate();
@@ -212,6 +216,7 @@ private:
     void ShowModal(QDialog* dialog);
     void SetPictureSkinImages(const QImage& sheet, const QImage& background, const QImage& dot, const QImage& header);
 
+    GameFolders folders_;
     std::unique_ptr<Prompt> ownPrompt_;
     Prompt* prompt_ = nullptr;
     GameAudio* audio_ = nullptr;

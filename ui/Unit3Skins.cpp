@@ -37,7 +37,7 @@ void TForm3::ApplySkin(int skin) {
     PictureLoad loads[4];
     const char* const paths[4] = {files.sheet, files.background, files.dot, files.header};
     for (int i = 0; i < 4; ++i) {
-        loads[i] = LoadPictureFile(QString::fromLatin1(paths[i]));
+        loads[i] = LoadPictureFile(folders_.GameFile(QString::fromLatin1(paths[i])));
         if (!loads[i].ok()) {
             ReportError(loads[i].error);
             return;

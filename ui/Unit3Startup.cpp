@@ -44,8 +44,10 @@ void TForm3::FormCreate() {
 
     // A failed data file is reported and the game goes on with what the loader could read
     // (readable built-in texts, an empty registry), so it can always be played.
-    for (const tarvelo::FileError& failure : tarvelo::LoadGameFiles(settings_, registry_))
-        ReportError(QString::fromStdString(failure.what()));
+    for (const tarvelo::FileError& failure :
+         tarvelo::LoadGameFiles(settings_, registry_, folders_.playerFiles.toStdString()))
+        ReportError(QStringLiteral("%1: %2").arg(QString::fromStdString(failure.file().string()),
+                                                 QString::fromStdString(failure.what())));
     if (!registry_.HasPlayers()) {
         N3->setEnabled(false);
         N4->setEnabled(false);
@@ -93,8 +95,8 @@ void TForm3::StartMusicOnce() {
 
 void TForm3::LoadPicturesAtStartup() {
     pictureErrorShown_ = false;
-    auto load = [this](const QString& path) -> QImage {
-        PictureLoad result = LoadPictureFile(path);
+    auto load = [this](const QString& relative) -> QImage {
+        PictureLoad result = LoadPictureFile(folders_.GameFile(relative));
         if (!result.ok() && !pictureErrorShown_) {
             // One box for the first failure: a missing folder would otherwise give fifty.
             pictureErrorShown_ = true;
@@ -138,8 +140,10 @@ void TForm3::FormDestroy() {
     Timer1->stop();
     // Both files are attempted and each failure reported: a failed settings save must not cost
     // the players their progress.
-    for (const tarvelo::FileError& failure : tarvelo::SaveGameFiles(settings_, registry_))
-        ReportError(QString::fromStdString(failure.what()));
+    for (const tarvelo::FileError& failure :
+         tarvelo::SaveGameFiles(settings_, registry_, folders_.playerFiles.toStdString()))
+        ReportError(QStringLiteral("%1: %2").arg(QString::fromStdString(failure.file().string()),
+                                                 QString::fromStdString(failure.what())));
     if (audio_ != nullptr)
         audio_->StopAll();
 }

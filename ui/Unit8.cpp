@@ -77,7 +77,6 @@ TForm8::TForm8(GameHost& host, QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 136, 33, 33);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    loadImage(QStringLiteral("datas/about.bmp"));
 
     Button1 = new QPushButton(QStringLiteral("Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -30,7 +30,8 @@ public:
     // Whether Label5Click hands this address to the browser: http and https addresses with a host.
     static bool IsWebAddress(const QString& address);
 
-    // Shows the picture file in Image1, or nothing when it cannot be read.
+    // Shows the picture file in Image1 (datas/about.bmp of the game's files), or nothing when it
+    // cannot be read.
     void loadImage(const QString& path);
 
     // How an address is opened: the desktop's default handler. Tests put a recorder here.

@@ -42,7 +42,10 @@ protected:
         form.reset();
         QDir::setCurrent(previous);
     }
-    void Start() { form = std::make_unique<TForm3>(&prompt, &audio, &random); }
+    void Start() {
+        form = std::make_unique<TForm3>(GameFolders{dir.path(), dir.path()}, &prompt, &audio, &random);
+        form->Start();
+    }
     // Client-area centre of board cell (c, r).
     QPoint CellCentre(int c, int r) const {
         return {(c - 1) * form->CellWidth + form->CellWidth / 2, 50 + (r - 1) * form->CellHeight + form->CellHeight / 2};
@@ -126,8 +129,8 @@ TEST_F(WindowTest, StartupFailuresAreReportedOnceEachAndTheWindowStillWorks) {
     QFile::remove("datas/nature/nature2.jpg");
     Start();
     ASSERT_EQ(prompt.errors.size(), 2) << prompt.errors.join("; ").toStdString();
-    EXPECT_EQ(prompt.errors[0], "File not found");
-    EXPECT_EQ(prompt.errors[1], "Cannot open file datas/cars/3.jpg");
+    EXPECT_EQ(prompt.errors[0], dir.filePath("Opt.dat") + ": File not found");
+    EXPECT_EQ(prompt.errors[1], "Cannot open file " + dir.filePath("datas/cars/3.jpg"));
     EXPECT_EQ(form->Label5->text(), "Difference"); // built-in texts stand in for the missing file
     form->singlePlayerChosen(1, "Anna");
     form->ImageClick(1);
@@ -326,7 +329,7 @@ TEST_F(WindowTest, SkinsChangeOnlyBetweenMatchesAndFailuresKeepTheOldSkin) {
 
     QFile::remove("datas/BorderS.bmp");
     form->N21Click();
-    ASSERT_EQ(prompt.errors, QStringList{"Cannot open file datas/BorderS.bmp"});
+    ASSERT_EQ(prompt.errors, QStringList{"Cannot open file " + dir.filePath("datas/BorderS.bmp")});
     EXPECT_EQ(form->registry().SkinNumber(), 1);
     EXPECT_TRUE(Near(form->BackgroundImage.pixelColor(5, 5), QColor(30, 60, 90)));
 }
@@ -347,7 +350,7 @@ TEST_F(WindowTest, LanguageSwitchReachesEverythingVisibleAndSurvivesARestart) {
     EXPECT_EQ(form->StaticTexts[3]->text(), QString::fromUtf8("Девушки"));
     EXPECT_EQ(form->N9->text(), QString::fromUtf8("Русский"));
     form->close();
-    form = std::make_unique<TForm3>(&prompt, &audio, &random);
+    Start();
     EXPECT_TRUE(form->N9->isChecked());
     EXPECT_EQ(form->N3->text(), QString::fromUtf8("Одиночная игра"));
 }
@@ -373,7 +376,7 @@ TEST_F(WindowTest, ClosingSavesBothFilesAndAFailedSaveLosesNothingElse) {
     EXPECT_EQ(settings.LanguageIndex(), 2);
     EXPECT_EQ(audio.stops, 1);
     QDir().rmdir("Rec.dat");
-    form = std::make_unique<TForm3>(&prompt, &audio, &random);
+    Start();
     form->registry().SetSkinNumber(2);
     form->N6Click();
     tarvelo::PlayerRegistry registry;

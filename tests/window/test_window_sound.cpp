@@ -77,10 +77,11 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         SdlSound sound;
         ASSERT_TRUE(sound.Available()) << sound.Status().toStdString();
         SdlMusicPlayer player(sound);
-        MusicController audio(sound, player, [&prompt](const QString& text) { prompt.error(text); }, {},
+        MusicController audio(sound, player, [&prompt](const QString& text) { prompt.error(text); }, dir.path(),
                               [](int lo, int) { return lo; });
         Mix_SetPostMix(PeakTap, nullptr);
-        TForm3 form(&prompt, &audio, &random);
+        TForm3 form(GameFolders{dir.path(), dir.path()}, &prompt, &audio, &random);
+        form.Start();
         form.show();
         for (int i = 0; i < 50 && prompt.errors.isEmpty(); ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
