@@ -10,10 +10,13 @@ all: build
 deps:
 	@scripts/install-deps
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
-
-configure: $(BUILD)/build.ninja
+# Configures once, and again from scratch whenever CMAKE_FLAGS differ from the flags the build
+# folder was configured with, so a changed flag is never silently ignored.
+configure:
+	@if [ ! -f "$(BUILD)/build.ninja" ] || [ "$$(cat "$(BUILD)/.cmake-flags" 2>/dev/null)" != "$(CMAKE_FLAGS)" ]; then \
+	  rm -f "$(BUILD)/CMakeCache.txt"; \
+	  cmake -S . -B "$(BUILD)" -G Ninja $(CMAKE_FLAGS) && printf '%s' "$(CMAKE_FLAGS)" > "$(BUILD)/.cmake-flags"; \
+	fi
 
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -24,8 +27,9 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark program in turn; the first that fails stops the run and fails it.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || true; done
+	@set -e; for b in $(BUILD)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; done
 
 clean:
 	rm -rf $(BUILD)

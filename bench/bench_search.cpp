@@ -15,8 +15,8 @@ namespace {
 
 class DiscardingSink final : public tarvelo::AnalysisSink {
 public:
-    void setWorkCell(int, int, const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
-    void addLine(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
+    void SetWorkCell(int, int, const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
+    void AddLine(const std::string& text) override { benchmark::DoNotOptimize(text.data()); }
 };
 
 // The board of a level with its first search ready: the computer's opening in the centre column, or

@@ -1,20 +1,23 @@
 // The main window's costs: start-up to the first painted board area with every picture decoded,
 // peak memory, one animation tick, and a player's click up to the computer's reply on 7 x 7.
-// Runs on a copy of the runtime folder, on Qt's offscreen platform unless another is chosen.
+// Reads the runtime folder the build laid out, on Qt's offscreen platform unless another is chosen.
 
+#include "data/PlayerRegistry.h"
+#include "data/Settings.h"
 #include "match/Random.h"
+#include "ui/BoardArea.h"
+#include "ui/GameHost.h"
+#include "ui/GameWindows.h"
 #include "ui/Prompt.h"
-#include "ui/Unit3.h"
-#include "ui/Unit3Widgets.h"
 #include "ui/media/AudioSdl.h"
 #include "ui/media/MusicController.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QPaintEvent>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 
 #ifndef TARVELO_GAME_DIR
@@ -36,6 +40,16 @@ class SilentPrompt : public Prompt {
 public:
     void info(const QString&) override {}
     void error(const QString& text) override { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); }
+};
+
+// The same digits for every board, so every round of a benchmark plays the same position.
+class RepeatingRandom : public tarvelo::RandomSource {
+public:
+    void SeedFromClock() override { engine_.seed(20261215); }
+    int Uniform(int lo, int hi) override { return std::uniform_int_distribution<int>(lo, hi)(engine_); }
+
+private:
+    std::mt19937 engine_;
 };
 
 // Seconds since this process was started by the kernel (jiffy resolution).
@@ -54,38 +68,54 @@ double SecondsSinceProcessStart() {
 }
 
 SilentPrompt prompt;
-std::unique_ptr<TForm3> form;
+std::unique_ptr<GameWindows> windows;
 
-// A 7 x 7 single game (picture 5) with the board as it stands before the player's first move.
-tarvelo::Board openingBoard;
-tarvelo::MatchState openingState;
+MainWindow& Window() {
+    return windows->Main();
+}
 
+void Click(QPoint client) {
+    auto* area = Window().findChild<BoardArea*>(QStringLiteral("boardArea"));
+    QWidget* target = area->childAt(client);
+    if (target == nullptr)
+        target = area;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(area, client));
+}
+
+// A 7 x 7 single game (picture 5) as it stands before the player's first move.
 void StartSevenBySeven() {
-    form->registry().SetPictureOpened(1, 5, true);
-    form->singlePlayerChosen(1, QString::fromStdString(form->registry().PlayerName(1)));
-    form->ImageClick(5);
-    form->Timer1->stop();
-    openingBoard = form->match().board;
-    openingState = form->match().state;
+    ChoosePlayerHost& host = Window();
+    host.SinglePlayerChosen(1, QStringLiteral("Bench"));
+    auto* thumbnail = Window().findChild<QWidget*>(QStringLiteral("thumbnail5"));
+    Click(thumbnail->geometry().center());
 }
 
-void BM_Timer1Tick(benchmark::State& state) {
+// One frame of the line animation, drawn on the window: the timer fires as fast as it can.
+void BM_AnimationTick(benchmark::State& state) {
     StartSevenBySeven();
-    for (auto _ : state)
-        form->Timer1Timer();
+    auto* timer = Window().findChild<QTimer*>(QStringLiteral("animationTimer"));
+    int ticks = 0;
+    const QMetaObject::Connection counting = QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer->setInterval(0);
+    for (auto _ : state) {
+        const int before = ticks;
+        while (ticks == before)
+            QCoreApplication::processEvents();
+    }
+    QObject::disconnect(counting);
+    timer->setInterval(80);
 }
-BENCHMARK(BM_Timer1Tick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimationTick)->Unit(benchmark::kMicrosecond);
 
 void BM_ClickToComputerReply7x7(benchmark::State& state) {
-    StartSevenBySeven();
     for (auto _ : state) {
         state.PauseTiming();
-        form->match().board = openingBoard;
-        form->match().state = openingState;
+        StartSevenBySeven();
+        const BoardImages& images = Window().Images();
+        const int row = Window().CurrentMatch().State().CursorRow;
         state.ResumeTiming();
         // The player takes the cell of column 1 in the opening row; the computer answers in column 1.
-        form->FormMouseMove(form->CellWidth / 2, 50 + (openingState.CursorRow - 1) * form->CellHeight + 5);
-        form->FormClick();
+        Click({images.CellWidth / 2, 50 + (row - 1) * images.CellHeight + 5});
     }
 }
 BENCHMARK(BM_ClickToComputerReply7x7)->Unit(benchmark::kMillisecond);
@@ -98,36 +128,45 @@ int main(int argc, char** argv) {
     phase.start();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The game's own files straight from the runtime folder; the player's files, with one player
+    // who may play picture 5, in a folder of the benchmark's own.
     QTemporaryDir dir;
-    const QString game = QStringLiteral(TARVELO_GAME_DIR);
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), game + QStringLiteral("/."), dir.path()});
-    QDir::setCurrent(dir.path());
-    // Copying the runtime folder is the benchmark's own work, not the game's.
+    {
+        tarvelo::SettingsRecord settings;
+        tarvelo::SaveSettings(settings, dir.filePath(QStringLiteral("Opt.dat")).toStdString());
+        tarvelo::PlayerRegistry registry;
+        registry.AddPlayer("Bench", "bench");
+        registry.SetPictureOpened(1, 5, true);
+        tarvelo::SavePlayerRegistry(registry, dir.filePath(QStringLiteral("Rec.dat")).toStdString());
+    }
+    const GameFolders folders{QStringLiteral(TARVELO_GAME_DIR), dir.path()};
+    // Writing the player's files is the benchmark's own work, not the game's.
     const qint64 copying = phase.restart();
 
     QApplication app(argc, argv);
     const qint64 appReady = phase.elapsed();
-    tarvelo::ClockRandom random;
+    RepeatingRandom random;
     // The real sound layer as the game has it: the device opens during start-up, the first track
     // (with its soundfont) once the window has been painted.
     SdlSound sound;
     SdlMusicPlayer player(sound);
-    MusicController audio(sound, player, [](const QString& text) { prompt.error(text); }, dir.path());
+    MusicController audio(
+        sound, player, [](const QString& text) { prompt.error(text); }, folders.gameFiles);
     const qint64 soundReady = phase.elapsed();
-    form = std::make_unique<TForm3>(GameFolders{dir.path(), dir.path()}, &prompt, &audio, &random);
-    form->Start();
+    windows = std::make_unique<GameWindows>(folders, prompt, &audio, &random);
+    Window().Start();
     const qint64 windowReady = phase.elapsed();
-    if (!form->registry().HasPlayers())
-        form->registry().AddPlayer("Bench", "bench");
-    form->show();
+    Window().show();
+    auto* area = Window().findChild<BoardArea*>(QStringLiteral("boardArea"));
     // The first paint of the board area reaches the window.
-    form->client()->repaint();
+    area->repaint();
     QApplication::processEvents();
     const double startup = SecondsSinceProcessStart() - copying / 1000.0;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("start-up to first painted board with all pictures decoded: %.0f ms (process clock, 10 ms steps)\n",
-                startup * 1000.0);
+    std::printf(
+        "start-up to first painted board with all pictures decoded: %.0f ms (process clock, 10 ms steps)\n",
+        startup * 1000.0);
     std::printf("  of which: to main %.0f ms, application %lld ms, sound device %lld ms, window with every "
                 "picture %lld ms, show and paint %lld ms\n",
                 atMain * 1000.0, appReady, soundReady - appReady, windowReady - soundReady,
@@ -139,7 +178,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory at the end: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    form->N22Click(); // music off before the sound layer goes
-    form.reset();
+    Window().findChild<QAction*>(QStringLiteral("musicAction"))->trigger(); // music off before the sound goes
+    windows.reset();
     return 0;
 }

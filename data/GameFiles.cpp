@@ -6,12 +6,12 @@ std::vector<FileError> LoadGameFiles(SettingsRecord& settings, PlayerRegistry& r
                                      const std::filesystem::path& folder) {
     std::vector<FileError> failures;
     try {
-        LoadSettings(settings, folder / SettingsFileName);
+        LoadSettings(settings, folder / files::Settings);
     } catch (const FileError& error) {
         failures.push_back(error);
     }
     try {
-        LoadPlayerRegistry(registry, folder / RegistryFileName);
+        LoadPlayerRegistry(registry, folder / files::Registry);
     } catch (const FileError& error) {
         failures.push_back(error);
     }
@@ -22,12 +22,12 @@ std::vector<FileError> SaveGameFiles(SettingsRecord& settings, const PlayerRegis
                                      const std::filesystem::path& folder) {
     std::vector<FileError> failures;
     try {
-        SaveSettings(settings, folder / SettingsFileName);
+        SaveSettings(settings, folder / files::Settings);
     } catch (const FileError& error) {
         failures.push_back(error);
     }
     try {
-        SavePlayerRegistry(registry, folder / RegistryFileName);
+        SavePlayerRegistry(registry, folder / files::Registry);
     } catch (const FileError& error) {
         failures.push_back(error);
     }

@@ -3,15 +3,13 @@
 
 #include "data/FileError.h"
 #include "data/PlayerRegistry.h"
+#include "data/RuntimeFiles.h"
 #include "data/Settings.h"
 
 #include <filesystem>
 #include <vector>
 
 namespace tarvelo {
-
-inline constexpr const char* SettingsFileName = "Opt.dat";
-inline constexpr const char* RegistryFileName = "Rec.dat";
 
 // LoadSettings, then LoadPlayerRegistry, from `folder` (the working directory when empty). The
 // registry is read even when the settings failed, so each record ends up as complete as its file

@@ -7,14 +7,16 @@
 //   offset 1050  PlayerPasswords: 50 fields of 21 bytes; the form depends on the slot's salt
 //   offset 2100  PasswordSalts: 50 unsigned 32-bit values; 0 = the password is stored in the clear,
 //                anything else = the password field holds length 20 and a 20-byte digest
-//   offset 2300  OpenedFlags: 50 rows of 25 bytes; byte k - 1 is picture k (1 open, 0 closed), the
-//                25th byte belongs to no picture and is kept as it is
+//   offset 2300  OpenedFlags: 50 rows of OpenedRowSize (25) bytes; byte k - 1 is picture k (1 open,
+//                0 closed), the 25th byte belongs to no picture and is kept as it is
 //   offset 3550  2 bytes of padding, kept as they are
 //   offset 3552  SkinNumber, signed 32-bit: 2 selects skin 2, anything else skin 1
 //   offset 3556  4 reserved bytes, kept as they are
 //
 // Slots and pictures count from 1. Names and passwords are Windows-1251 in the file and UTF-8 here;
 // the 20-byte limits count Windows-1251 bytes. Occupied slots run unbroken from slot 1.
+
+#include "match/Levels.h"
 
 #include <array>
 #include <cstddef>
@@ -28,8 +30,6 @@ namespace tarvelo {
 
 inline constexpr std::size_t PlayerRegistrySize = 3560;
 inline constexpr int MaxPlayers = 50;
-inline constexpr int PictureCount = 24;
-inline constexpr std::size_t OpenedRowSize = 25;
 inline constexpr std::size_t MaxNameBytes = 20;    // names and passwords alike
 inline constexpr std::size_t PlayerFieldSize = 21; // length byte + 20
 
@@ -99,7 +99,7 @@ public:
     // field.
     std::string PlayerName(int slot) const;
 
-    // The 25 flag bytes of slot p.
+    // The OpenedRowSize flag bytes of slot p.
     std::span<std::uint8_t, OpenedRowSize> OpenedRow(int slot);
     std::span<const std::uint8_t, OpenedRowSize> OpenedRow(int slot) const;
     // Picture 1..24 of slot p is open when its byte is exactly 1 (a hand-edited 2 counts as closed).

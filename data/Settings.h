@@ -33,6 +33,55 @@ inline constexpr std::size_t LanguageNameOffset = LanguageIndexOffset + 4;      
 inline constexpr std::size_t SettingsPaddingOffset = LanguageNameOffset + 2 * TextFieldSize; // 5206
 static_assert(SettingsPaddingOffset + 2 == SettingsRecordSize);
 
+// The entries of both language tables, by what they hold. Entries 9, 10, 14 and 46..50 are reserved.
+// The built-in English and Russian text of each is in the table of defaults in Settings.cpp.
+namespace Text {
+enum : int {
+    GameMenu = 1,
+    NewPlayer = 2,
+    SingleGame = 3,
+    TwoPlayers = 4,
+    Records = 5,
+    Exit = 6,
+    OptionsMenu = 7,
+    LanguageMenu = 8,
+    HelpMenu = 11,
+    GameRules = 12,
+    About = 13,
+    Name = 15,
+    Password = 16,
+    RepeatPassword = 17,
+    Ok = 18,
+    Cancel = 19,
+    PasswordsDiffer = 20,
+    ChoosePlayers = 21,
+    Start = 22,
+    FirstPlayer = 23,
+    SecondPlayer = 24,
+    NameTaken = 25,
+    Difference = 26,
+    Winner = 27, // follows the winner's name
+    Draw = 28,
+    ChoosePlayer = 29,
+    WrongPassword = 30,
+    Cars = 31,
+    Computer = 32,
+    Buildings = 33,
+    Nature = 34,
+    Girls = 35,
+    Lost = 36, // follows the player's name
+    OpenPictures = 37,
+    Rights = 38,
+    Author = 39,
+    Version = 40,
+    SkinsMenu = 41,
+    SoundMenu = 42,
+    Sfx = 43,
+    Music = 44,
+    WindowTitle = 45,
+};
+} // namespace Text
+
 // The built-in text (UTF-8) of entry n (1..50) of table 1 (English) or 2 (Russian); nullopt for the
 // reserved entries 9, 10, 14 and 46..50, which have none.
 std::optional<std::string_view> DefaultLanguageText(int table, int n);

@@ -12,65 +12,72 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-inline constexpr Rgb LimeColor{0, 255, 0};    // first side: Label1, Label3
-inline constexpr Rgb AquaColor{0, 255, 255};  // second side: Label2, Label4
+inline constexpr Rgb LimeColor{0, 255, 0};   // first side: its name and total
+inline constexpr Rgb AquaColor{0, 255, 255}; // second side: its name and total
 inline constexpr Rgb WhiteColor{255, 255, 255};
 
 // The six labels of the score panel.
 enum class PanelLabel {
-    Label1 = 1,  // first side's name
-    Label2,      // second side's name ("Computer" in a single game)
-    Label3,      // first side's total
-    Label4,      // second side's total
-    Label5,      // the heading "Difference"
-    Label6,      // |Difference|
+    FirstName = 1,     // first side's name
+    SecondName,        // second side's name ("Computer" in a single game)
+    FirstTotal,        // first side's total
+    SecondTotal,       // second side's total
+    DifferenceHeading, // the heading "Difference"
+    Difference,        // |Difference|, in the leader's colour
+};
+
+// The texts the rules show, in the current language; the window takes them from the language table.
+enum class RulesText {
+    Difference, // the heading "Difference"
+    Winner,     // ". You are the winner! We congratulate you!", after the winner's name
+    Draw,       // "Drawn game!"
+    Computer,   // the second side's name in a single game
+    Lost,       // ". You lost.", after the player's name
 };
 
 class MatchView {
 public:
     virtual ~MatchView() = default;
 
-    // Score panel. Texts are UTF-8.
-    virtual void setLabelText(PanelLabel label, const std::string& text) = 0;
-    virtual std::string labelText(PanelLabel label) const = 0;
-    virtual void setLabelColor(PanelLabel label, Rgb color) = 0;
-    virtual Rgb labelColor(PanelLabel label) const = 0;
-    virtual void setLabelVisible(PanelLabel label, bool visible) = 0;
+    // Score panel. Texts are UTF-8 and shown as plain text.
+    virtual void SetLabelText(PanelLabel label, const std::string& text) = 0;
+    virtual std::string LabelText(PanelLabel label) const = 0;
+    virtual void SetLabelColor(PanelLabel label, Rgb color) = 0;
+    virtual Rgb LabelColor(PanelLabel label) const = 0;
+    virtual void SetLabelVisible(PanelLabel label, bool visible) = 0;
 
     // An information message box with one OK button; returns when it is closed.
-    virtual void showMessage(const std::string& text) = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
 
-    // Entry 1..50 of the current language's table, UTF-8.
-    virtual std::string languageText(int entry) const = 0;
-    virtual void applyLanguage() = 0;
-
-    // Cell size of the board area, set by formResize().
-    virtual int cellWidth() const = 0;
-    virtual int cellHeight() const = 0;
+    // The text in the current language, UTF-8.
+    virtual std::string Text(RulesText text) const = 0;
+    virtual void ApplyLanguage() = 0;
 
     // Board images: compose the digit tiles over the working picture (optionally repainting
     // the window after every cell), reset the working picture to the plain background,
     // fit picture 1..24 onto the working picture, show the working picture alone.
-    virtual void composeBoard(bool repaintEachCell) = 0;
-    virtual void resetWorkingPicture() = 0;
-    virtual void fitPicture(int pictureNumber) = 0;
-    virtual void showWorkingPicture() = 0;
-    virtual void formResize() = 0;
-    virtual void formPaint() = 0;
+    virtual void ComposeBoard(bool repaintEachCell) = 0;
+    virtual void ResetWorkingPicture() = 0;
+    virtual void FitPicture(int pictureNumber) = 0;
+    virtual void ShowWorkingPicture() = 0;
+    // Cell size and line frames for the board's current size, then composition and repaint.
+    virtual void LayoutBoard() = 0;
+    // The board image drawn on the window.
+    virtual void PaintBoard() = 0;
 
     // The line animation.
-    virtual void resetAnimationPhase() = 0;
-    virtual void startTimer() = 0;
-    virtual void stopTimer() = 0;
+    virtual void ResetAnimationPhase() = 0;
+    virtual void StartAnimation() = 0;
+    virtual void StopAnimation() = 0;
 
     // The move sound; the window plays it only while SFX is switched on.
-    virtual void playMoveEffect() = 0;
+    virtual void PlayMoveEffect() = 0;
 
     // Gallery and picture progression of the current player and picture.
-    virtual void showGallery() = 0;
-    virtual void hideGallery() = 0;
-    virtual void completeWonGame() = 0;
-    virtual void relockAfterLoss() = 0;
+    virtual void ShowGallery() = 0;
+    virtual void HideGallery() = 0;
+    virtual void CompleteWonGame() = 0;
+    virtual void RelockAfterLoss() = 0;
 };
 
 // Where each search writes its account: the analysis window, or the command-line work bench.
@@ -78,8 +85,8 @@ class AnalysisSink {
 public:
     virtual ~AnalysisSink() = default;
     // Work-board view: grid column c - 1, grid row r - 1 gets the text of WorkBoard cell (c, r).
-    virtual void setWorkCell(int gridColumn, int gridRow, const std::string& text) = 0;
-    virtual void addLine(const std::string& text) = 0;
+    virtual void SetWorkCell(int gridColumn, int gridRow, const std::string& text) = 0;
+    virtual void AddLine(const std::string& text) = 0;
 };
 
 } // namespace tarvelo

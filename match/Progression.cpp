@@ -12,11 +12,11 @@ bool IsPictureNumber(int picture) {
 
 } // namespace
 
-bool IsPictureOpen(std::span<const std::uint8_t, 25> row, int picture) {
+bool IsPictureOpen(std::span<const std::uint8_t, OpenedRowSize> row, int picture) {
     return IsPictureNumber(picture) && row[picture - 1] == 1;
 }
 
-void CompleteWonGamePictureStep(std::span<std::uint8_t, 25> row, int currentPicture) {
+void CompleteWonGamePictureStep(std::span<std::uint8_t, OpenedRowSize> row, int currentPicture) {
     if (currentPicture == 0) {
         row[0] = 1;
         return;
@@ -26,7 +26,7 @@ void CompleteWonGamePictureStep(std::span<std::uint8_t, 25> row, int currentPict
     row[currentPicture] = 1; // the byte of picture currentPicture + 1
 }
 
-void RelockAfterLoss(std::span<std::uint8_t, 25> row, int currentPicture) {
+void RelockAfterLoss(std::span<std::uint8_t, OpenedRowSize> row, int currentPicture) {
     if (!IsPictureNumber(currentPicture))
         return;
     const int level = PictureLevel(currentPicture);

@@ -59,7 +59,7 @@ int ComputerOpponent::ComputerMove(const Board& board, int colCount, int rowCoun
     Prepare(board, colCount, rowCount);
     for (int c = 1; c <= colCount; ++c)
         for (int r = 1; r <= rowCount; ++r)
-            sink.setWorkCell(c - 1, r - 1, std::to_string(board[c][r]));
+            sink.SetWorkCell(c - 1, r - 1, std::to_string(board[c][r]));
     Enumerate(column - 1, lead);
     return SelectAndReport(board, column, sink);
 }
@@ -270,8 +270,8 @@ int ComputerOpponent::SelectAndReport(const Board& board, int column, AnalysisSi
                                         t.LostPointSum, t.WonPointSum, t.LineCount};
         const std::string prefix = std::to_string(r + 1) + "/ ";
         for (int k = 0; k < 9; ++k)
-            sink.addLine(prefix + std::to_string(values[k]) + CounterLabels[k]);
-        sink.addLine("");
+            sink.AddLine(prefix + std::to_string(values[k]) + CounterLabels[k]);
+        sink.AddLine("");
         if (free[r]) {
             fullLossRatio_[r] = LossRatio(t.FullLosses, t.FullWins, t.FullDraws, t.LineCount);
             pointLossRatio_[r] = LossRatio(t.PointLosses, t.PointWins, t.PointDraws, t.LineCount);
@@ -302,8 +302,8 @@ int ComputerOpponent::SelectAndReport(const Board& board, int column, AnalysisSi
         for (int r = 0; r < rows; ++r)
             if (candidate_[r] != 0 && valueOf(r) != bound)
                 candidate_[r] = 0;
-        sink.addLine(FormatBound(bound));
-        sink.addLine(marks(freeRowsOnly));
+        sink.AddLine(FormatBound(bound));
+        sink.AddLine(marks(freeRowsOnly));
     };
 
     for (int r = 0; r < rows; ++r)
@@ -318,7 +318,7 @@ int ComputerOpponent::SelectAndReport(const Board& board, int column, AnalysisSi
         if (candidate_[r] == 0)
             continue;
         chosen = r + 1;
-        sink.addLine("Вариант хода=" + std::to_string(chosen));
+        sink.AddLine("Вариант хода=" + std::to_string(chosen));
     }
     return chosen;
 }

@@ -37,8 +37,8 @@ public:
 
     // Chooses the row of a free cell in `column` for the computer, whose lead (its total minus the
     // player's) is `lead`. Reads only columns 1..colCount and rows 1..rowCount of `board` and changes
-    // nothing of it. Writes the playing area to sink.setWorkCell, then the account of the counters
-    // and filters to sink.addLine, the last line naming the chosen row.
+    // nothing of it. Writes the playing area to sink.SetWorkCell, then the account of the counters
+    // and filters to sink.AddLine, the last line naming the chosen row.
     //
     // Returns 0 and writes nothing when the call cannot be served: searchDepth 0, `column` outside
     // 1..colCount, a side outside 1..SearchMaxSide, or a column with no free cell.
@@ -50,7 +50,6 @@ public:
     const RowTally& Tally(int row) const { return tallies_[row - 1]; }
     double FullLossRatio(int row) const { return fullLossRatio_[row - 1]; }
     double PointLossRatio(int row) const { return pointLossRatio_[row - 1]; }
-    bool IsCandidate(int row) const { return candidate_[row - 1] != 0; }
 
 private:
     // Final-score accumulators of one first row during the enumeration. Kept in 64 bits so that no

@@ -5,7 +5,7 @@ namespace board {
 QSize CellSize(int colCount, int rowCount, int outerWidth, int outerHeight) {
     if (colCount <= 0 || rowCount <= 0)
         return {0, 0};
-    return {(outerWidth - 4) / colCount, (outerHeight - 100) / rowCount};
+    return {BoardAreaWidth(outerWidth) / colCount, BoardAreaHeight(outerHeight) / rowCount};
 }
 
 int PercentRounded(int length, int percent) {
@@ -57,8 +57,8 @@ std::array<Dot, 20> FrameDots(int cw, int ch, int frame) {
 }
 
 Fit PictureFit(int pw, int ph, int outerWidth, int outerHeight) {
-    const int areaW = outerWidth - 4;
-    const int areaH = outerHeight - 100;
+    const int areaW = BoardAreaWidth(outerWidth);
+    const int areaH = BoardAreaHeight(outerHeight);
     if (pw >= ph) {
         if (pw < areaW)
             return {QRect((areaW - pw) / 2, (areaH - ph) / 2, pw, ph), false};
@@ -68,7 +68,8 @@ Fit PictureFit(int pw, int ph, int outerWidth, int outerHeight) {
         return {QRect(0, y, areaW, areaH - 2 * y), true};
     }
     if (ph < areaH)
-        return {QRect((areaW - pw) / 2, (outerHeight - 104 - ph) / 2, pw, ph), false};
+        // An upright picture smaller than the area is centred four pixels higher than a wide one.
+        return {QRect((areaW - pw) / 2, (areaH - 4 - ph) / 2, pw, ph), false};
     const double f = static_cast<double>(ph) / areaH;
     const int w = static_cast<int>(pw / f);
     const int x = (areaW - w) / 2;

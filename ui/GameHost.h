@@ -1,37 +1,68 @@
 #pragma once
-// What the dialogs and the help windows need from the main window: the data it owns, the texts of
-// the current language, the message sink and the calls that lead into a match.
+// What the other windows need from the main window, one interface for each kind of window so that
+// each sees only what it uses. The main window owns every piece of state of a run and implements
+// all of them; tests implement the one of the window they drive.
 
 #include <QString>
+
+#include <string>
 
 class Prompt;
 
 namespace tarvelo {
 class PlayerRegistry;
-class SettingsRecord;
 class Match;
 } // namespace tarvelo
 
-class GameHost {
+// The texts of the current language: the about box and the rules viewer.
+class LanguageSource {
 public:
-    virtual ~GameHost() = default;
+    virtual ~LanguageSource() = default;
+    // Entry 1..50 of the current language's table (tarvelo::Text names them).
+    virtual QString LanguageText(int entry) const = 0;
+    // LanguageIndex of the settings: 1 English, 2 Russian (any other value reads English).
+    virtual int LanguageIndex() const = 0;
+};
 
-    virtual tarvelo::PlayerRegistry& registry() = 0;
-    virtual tarvelo::SettingsRecord& settings() = 0;
-    virtual tarvelo::Match& match() = 0;
-    // Entry 1..50 of the current language's table.
-    virtual QString languageText(int entry) const = 0;
-    // LanguageIndex of the settings record: 1 English, 2 Russian. The rules viewer reads the file
-    // "help." followed by it.
-    virtual int languageIndex() const = 0;
-    virtual Prompt& prompt() = 0;
+// The registered players, to be listed: the records dialog.
+class PlayerListSource : public virtual LanguageSource {
+public:
+    virtual const tarvelo::PlayerRegistry& Players() const = 0;
+};
 
-    // The first player exists: Single game, Two players and Records become available.
-    virtual void enableGameCommands() = 0;
-    // The choose-player dialog accepted a player (it has already closed itself):
-    // FirstPlayerName := name, CurrentPlayer := slot, then the gallery is shown for that player.
-    virtual void singlePlayerChosen(int slot, const QString& name) = 0;
-    // The two-player dialog pressed Start (it has already closed itself):
+// The two-player dialog.
+class TwoPlayerHost : public virtual PlayerListSource {
+public:
+    // Start was pressed for two different players (the dialog has already closed itself):
     // FirstPlayerName and SecondPlayerName are stored, then the two-player match starts.
-    virtual void twoPlayersChosen(const QString& firstName, const QString& secondName) = 0;
+    virtual void TwoPlayersChosen(const QString& firstName, const QString& secondName) = 0;
+};
+
+// The choose-player dialog of a single game.
+class ChoosePlayerHost : public virtual PlayerListSource {
+public:
+    virtual Prompt& Messages() = 0;
+    // Whether `typed` is the password of `slot`; an accepted clear-text password is stored as a
+    // digest from then on.
+    virtual bool CheckPassword(int slot, const std::string& typed) = 0;
+    // The player signed in (the dialog has already closed itself): FirstPlayerName := name,
+    // CurrentPlayer := slot, then the gallery is shown for that player.
+    virtual void SinglePlayerChosen(int slot, const QString& name) = 0;
+};
+
+// The new-player dialog.
+class NewPlayerHost : public virtual PlayerListSource {
+public:
+    virtual Prompt& Messages() = 0;
+    // Adds the player as tarvelo::PlayerRegistry::AddPlayer does (and throws as it does); the
+    // game commands become available. Returns the slot used.
+    virtual int AddPlayer(const std::string& name, const std::string& password) = 0;
+};
+
+// The analysis window: the match in play, whose board its play changes, and message boxes.
+class AnalysisHost {
+public:
+    virtual ~AnalysisHost() = default;
+    virtual tarvelo::Match& MatchInPlay() = 0;
+    virtual Prompt& Messages() = 0;
 };

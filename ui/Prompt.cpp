@@ -1,11 +1,13 @@
 #include "ui/Prompt.h"
 
+#include "ui/FixedTexts.h"
+
 #include <QMessageBox>
 
-namespace {
-const QString AppTitle = QStringLiteral("Tarvelo");
+void QtPrompt::info(const QString& text) {
+    QMessageBox::information(parent_, fixedtext::ApplicationTitle(), text);
 }
 
-void QtPrompt::info(const QString& text) { QMessageBox::information(parent_, AppTitle, text); }
-
-void QtPrompt::error(const QString& text) { QMessageBox::critical(parent_, AppTitle, text); }
+void QtPrompt::error(const QString& text) {
+    QMessageBox::critical(parent_, fixedtext::ApplicationTitle(), text);
+}

@@ -1,11 +1,15 @@
 // The analysis window: loading the board, the user's double-click, the search's reply in the same
 // column, the end test on the user's row and the three result texts.
 
-#include "tests/dialogs/FakeHost.h"
-#include "ui/Unit2.h"
+#include "ui/AnalysisWindow.h"
+#include "match/Board.h"
+#include "match/Match.h"
+#include "tests/support/Hosts.h"
+#include "tests/support/MatchFakes.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -13,112 +17,98 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+using tarvelo::testing::DigitsOf;
+
 const QString Lost = QStringLiteral("Вы проиграли");
 const QString Won = QStringLiteral("Вы выйграли");
 const QString Drawn = QStringLiteral("Ничья");
 
-// The analysis window plays on the board alone; the score panel and the board images of the main
-// window take no part, so the match draws nowhere.
-class SilentView : public tarvelo::MatchView {
-public:
-    void setLabelText(tarvelo::PanelLabel, const std::string&) override {}
-    std::string labelText(tarvelo::PanelLabel) const override { return {}; }
-    void setLabelColor(tarvelo::PanelLabel, tarvelo::Rgb) override {}
-    tarvelo::Rgb labelColor(tarvelo::PanelLabel) const override { return {}; }
-    void setLabelVisible(tarvelo::PanelLabel, bool) override {}
-    void showMessage(const std::string&) override {}
-    std::string languageText(int) const override { return {}; }
-    void applyLanguage() override {}
-    int cellWidth() const override { return 0; }
-    int cellHeight() const override { return 0; }
-    void composeBoard(bool) override {}
-    void resetWorkingPicture() override {}
-    void fitPicture(int) override {}
-    void showWorkingPicture() override {}
-    void formResize() override {}
-    void formPaint() override {}
-    void resetAnimationPhase() override {}
-    void startTimer() override {}
-    void stopTimer() override {}
-    void playMoveEffect() override {}
-    void showGallery() override {}
-    void hideGallery() override {}
-    void completeWonGame() override {}
-    void relockAfterLoss() override {}
-};
-
-class FixedRandom : public tarvelo::RandomSource {
-public:
-    void SeedFromClock() override {}
-    int Uniform(int lo, int) override { return lo; }
-};
-
-class AnalysisWindow : public ::testing::Test {
+class AnalysisWindowTest : public ::testing::Test {
 protected:
-    AnalysisWindow() {
-        EnsureApplication();
-        window = std::make_unique<TForm1>(host);
+    AnalysisWindowTest() {
+        support::EnsureApplication();
+        window = std::make_unique<AnalysisWindow>(host);
         match = std::make_unique<tarvelo::Match>(view, *window, random);
-        host.setMatch(match.get());
+        host.match = match.get();
     }
 
-    // Rows of the board from row 1 down, one character per column: a digit, or 'x' for a taken cell.
-    // A 4 x 4 board is searched one ply deep: the computer takes the largest digit of the column
-    // unless even that leaves it behind, then the smallest; the highest row among equal digits.
-    void setBoard(const std::vector<std::string>& rows, int depth = 1) {
-        const int size = static_cast<int>(rows.size());
-        match->state.ColCount = size;
-        match->state.RowCount = size;
-        match->state.SearchDepth = static_cast<std::uint8_t>(depth);
-        for (int r = 1; r <= size; ++r)
-            for (int c = 1; c <= size; ++c) {
-                const char cell = rows[r - 1][c - 1];
-                match->board[c][r] = cell == 'x' ? tarvelo::CellTaken : cell - '0';
-            }
+    // Rows of a 4 x 4 board from row 1 down, one character per column: a digit, or 'x' for a taken
+    // cell. The board is the one of picture 2, searched one ply deep: the computer takes the largest
+    // digit of the column unless even that leaves it behind, then the smallest; the highest row among
+    // equal digits.
+    void setBoard(const std::vector<std::string>& rows) {
+        match->StartSingleGame(2, "Ann");
+        random.Script(DigitsOf(rows));
+        match->GenerateBoard(4, 9);
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 1; c <= 4; ++c)
+                if (rows[r - 1][c - 1] == 'x')
+                    match->MarkCellTaken({c, r});
     }
+    const tarvelo::Board& board() const { return match->CurrentBoard(); }
 
+    template <typename T> T* child(const char* name) const {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    QTableWidget* playGrid() const { return child<QTableWidget>("playGrid"); }
+    QTableWidget* workGrid() const { return child<QTableWidget>("workGrid"); }
+    QLabel* label(const char* name) const { return child<QLabel>(name); }
+    QPlainTextEdit* log() const { return child<QPlainTextEdit>("analysisLog"); }
+    void load() { QTest::mouseClick(child<QPushButton>("loadButton"), Qt::LeftButton); }
+
+    // The real double-click on cell (c, r) of the play grid: its first click makes the cell current.
     void doubleClick(int column, int row) {
-        window->StringGrid1->setCurrentCell(row - 1, column - 1);
-        window->StringGrid1DblClick();
+        if (!window->isVisible()) {
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
+        QTableWidget* grid = playGrid();
+        const QPoint at = grid->visualRect(grid->model()->index(row - 1, column - 1)).center();
+        QWidget* viewport = grid->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     }
     QString gridText(int column, int row) const {
-        const QTableWidgetItem* item = window->StringGrid1->item(row - 1, column - 1);
+        const QTableWidgetItem* item = playGrid()->item(row - 1, column - 1);
         return item ? item->text() : QString();
     }
     QStringList labels() const {
-        return {window->Label1->text(), window->Label2->text(), window->Label3->text()};
+        return {label("userTotalLabel")->text(), label("computerTotalLabel")->text(),
+                label("differenceLabel")->text()};
     }
-    int memoLines() const { return window->Memo1->document()->blockCount(); }
+    int memoLines() const { return log()->document()->blockCount(); }
 
-    SilentView view;
-    FixedRandom random;
-    FakeHost host;
-    std::unique_ptr<TForm1> window;
+    tarvelo::testing::FakeMatchView view;
+    tarvelo::testing::ScriptedRandom random;
+    support::FakeHost host;
+    std::unique_ptr<AnalysisWindow> window;
     std::unique_ptr<tarvelo::Match> match;
 };
 
-TEST_F(AnalysisWindow, StartsWithItsDesignTexts) {
+TEST_F(AnalysisWindowTest, StartsWithItsDesignTexts) {
     EXPECT_EQ(window->windowTitle(), "Form1");
-    EXPECT_EQ(window->Memo1->toPlainText(), "Memo1");
+    EXPECT_EQ(log()->toPlainText(), "Memo1");
     EXPECT_EQ(labels(), (QStringList{"Label1", "Label2", "Label3"}));
-    EXPECT_EQ(window->StringGrid1->columnCount(), 5);
-    EXPECT_EQ(window->StringGrid1->columnWidth(0), 24);
+    EXPECT_EQ(playGrid()->columnCount(), 5);
+    EXPECT_EQ(playGrid()->columnWidth(0), 24);
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(AnalysisWindow, LoadingWritesTheUntakenCellsAndKeepsTheTextOfTakenOnes) {
+TEST_F(AnalysisWindowTest, LoadingWritesTheUntakenCellsAndKeepsTheTextOfTakenOnes) {
     setBoard({"x123", "4567", "891x", "2345"});
-    window->StringGrid1->setRowCount(1);
-    window->StringGrid1->setItem(0, 0, new QTableWidgetItem("earlier"));
-    window->Button1Click();
+    playGrid()->setRowCount(1);
+    playGrid()->setItem(0, 0, new QTableWidgetItem("earlier"));
+    load();
 
-    EXPECT_EQ(window->StringGrid1->columnCount(), 4);
-    EXPECT_EQ(window->StringGrid1->rowCount(), 4);
+    EXPECT_EQ(playGrid()->columnCount(), 4);
+    EXPECT_EQ(playGrid()->rowCount(), 4);
     EXPECT_EQ(gridText(1, 1), "earlier");
     EXPECT_EQ(gridText(4, 3), "");
     EXPECT_EQ(gridText(2, 1), "1");
@@ -127,31 +117,24 @@ TEST_F(AnalysisWindow, LoadingWritesTheUntakenCellsAndKeepsTheTextOfTakenOnes) {
     EXPECT_EQ(labels(), (QStringList{"0", "0", "0"}));
 }
 
-TEST_F(AnalysisWindow, DoubleClickPlaysTheUserThenTheComputerInTheSameColumn) {
+TEST_F(AnalysisWindowTest, DoubleClickPlaysTheUserThenTheComputerInTheSameColumn) {
     setBoard({"1311", "1511", "1211", "1911"});
-    window->Button1Click();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    // The real double-click: its first click makes the cell current.
-    const QRect cell = window->StringGrid1->visualRect(window->StringGrid1->model()->index(0, 1));
-    QWidget* viewport = window->StringGrid1->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, cell.center());
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, cell.center());
+    load();
+    doubleClick(2, 1);
 
     EXPECT_EQ(labels(), (QStringList{"3", "9", "-6"}));
-    EXPECT_EQ(match->board[2][1], tarvelo::CellTaken);
-    EXPECT_EQ(match->board[2][4], tarvelo::CellTaken);
+    EXPECT_EQ(board()[2][1], tarvelo::CellTaken);
+    EXPECT_EQ(board()[2][4], tarvelo::CellTaken);
     EXPECT_EQ(gridText(2, 1), "");
     EXPECT_EQ(gridText(2, 4), "");
     EXPECT_EQ(gridText(2, 2), "5");
     // The search wrote its work board, with the user's cell already taken, and its account.
-    EXPECT_EQ(window->StringGrid2->columnCount(), 4);
-    EXPECT_EQ(window->StringGrid2->item(0, 1)->text(), "100");
-    EXPECT_EQ(window->StringGrid2->item(3, 1)->text(), "9");
+    EXPECT_EQ(workGrid()->columnCount(), 4);
+    EXPECT_EQ(workGrid()->item(0, 1)->text(), "100");
+    EXPECT_EQ(workGrid()->item(3, 1)->text(), "9");
     EXPECT_GT(memoLines(), 1);
-    EXPECT_EQ(window->Memo1->document()->firstBlock().text(), "Memo1");
-    EXPECT_EQ(window->Memo1->document()->lastBlock().text(), QStringLiteral("Вариант хода=4"));
+    EXPECT_EQ(log()->document()->firstBlock().text(), "Memo1");
+    EXPECT_EQ(log()->document()->lastBlock().text(), QStringLiteral("Вариант хода=4"));
 }
 
 struct EndCase {
@@ -164,12 +147,12 @@ void PrintTo(const EndCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-class AnalysisEnd : public AnalysisWindow, public ::testing::WithParamInterface<EndCase> {};
+class AnalysisEnd : public AnalysisWindowTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(AnalysisEnd, PlayEndsOnlyWhenTheUsersRowOrColumnIsUsedUp) {
     const EndCase& c = GetParam();
     setBoard(c.board);
-    window->Button1Click();
+    load();
     doubleClick(c.column, c.row);
     EXPECT_EQ(labels(), c.labels);
 }
@@ -197,19 +180,19 @@ void PrintTo(const ResultCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-class AnalysisResult : public AnalysisWindow, public ::testing::WithParamInterface<ResultCase> {};
+class AnalysisResult : public AnalysisWindowTest, public ::testing::WithParamInterface<ResultCase> {};
 
 TEST_P(AnalysisResult, ComparesTheTotalsInTheLabels) {
     const ResultCase& c = GetParam();
     setBoard({"1x11", "1x11", "1211", "1x11"});
-    window->Button1Click();
-    window->Label1->setText(c.userTotal);
-    window->Label2->setText(c.computerTotal);
+    load();
+    label("userTotalLabel")->setText(c.userTotal);
+    label("computerTotalLabel")->setText(c.computerTotal);
     const int linesBefore = memoLines();
     doubleClick(2, 3);
 
-    EXPECT_EQ(window->Label3->text(), c.result);
-    EXPECT_EQ(window->Label2->text(), c.computerTotal);
+    EXPECT_EQ(label("differenceLabel")->text(), c.result);
+    EXPECT_EQ(label("computerTotalLabel")->text(), c.computerTotal);
     EXPECT_EQ(memoLines(), linesBefore); // no search for a used-up column
 }
 
@@ -219,62 +202,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnalysisResult,
                                            ResultCase{"level", "3", "5", Drawn}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(AnalysisWindow, PlayGoesOnAfterAResult) {
+TEST_F(AnalysisWindowTest, PlayGoesOnAfterAResult) {
     setBoard({"1x11", "1x11", "1211", "1x11"});
-    window->Button1Click();
+    load();
     doubleClick(2, 3);
     EXPECT_EQ(labels(), (QStringList{"2", "0", Won}));
     doubleClick(1, 1); // the computer answers with column 1's largest digit
     EXPECT_EQ(labels(), (QStringList{"3", "1", "2"}));
 }
 
-TEST_F(AnalysisWindow, DoubleClickOnATakenCellChangesNothing) {
+TEST_F(AnalysisWindowTest, DoubleClickOnATakenCellChangesNothing) {
     setBoard({"x311", "1511", "1211", "1911"});
-    window->Button1Click();
-    window->Label1->setText("not a number");
+    load();
+    label("userTotalLabel")->setText("not a number");
     const int linesBefore = memoLines();
     doubleClick(1, 1);
     EXPECT_EQ(labels(), (QStringList{"not a number", "0", "0"}));
-    EXPECT_TRUE(host.prompt_.errors.isEmpty());
+    EXPECT_TRUE(host.prompt.errors.isEmpty());
     EXPECT_EQ(memoLines(), linesBefore);
 }
 
-TEST_F(AnalysisWindow, LabelsThatAreNotNumbersStopTheMoveBeforeAnythingChanges) {
+TEST_F(AnalysisWindowTest, LabelsThatAreNotNumbersStopTheMoveBeforeAnythingChanges) {
     setBoard({"1311", "1511", "1211", "1911"});
-    window->StringGrid1->setRowCount(4);
-    window->StringGrid1->setColumnCount(4);
     doubleClick(2, 1); // before the first loading the labels hold their design texts
-    EXPECT_EQ(host.prompt_.errors, QStringList{"'Label1' is not a valid integer value"});
+    EXPECT_EQ(host.prompt.errors, QStringList{"'Label1' is not a valid integer value"});
 
-    window->Button1Click();
-    window->Label2->setText("Label2");
+    load();
+    label("computerTotalLabel")->setText("Label2");
     doubleClick(2, 1);
-    EXPECT_EQ(host.prompt_.errors.last(), "'Label2' is not a valid integer value");
+    EXPECT_EQ(host.prompt.errors.last(), "'Label2' is not a valid integer value");
     EXPECT_EQ(labels(), (QStringList{"0", "Label2", "0"}));
-    EXPECT_EQ(match->board[2][1], 3);
+    EXPECT_EQ(board()[2][1], 3);
     EXPECT_EQ(gridText(2, 1), "3");
 }
 
-TEST_F(AnalysisWindow, BoardOfZerosBeforeTheFirstMatchGetsNoComputerMove) {
+TEST_F(AnalysisWindowTest, BoardOfZerosBeforeTheFirstMatchGetsNoComputerMove) {
     // Every cell holds 0: untaken for this window, but nothing the search could take.
-    window->Button1Click();
+    load();
     EXPECT_EQ(gridText(1, 1), "0");
     const int linesBefore = memoLines();
     doubleClick(3, 2);
     EXPECT_EQ(labels(), (QStringList{"0", "0", Drawn}));
-    EXPECT_EQ(match->board[3][2], tarvelo::CellTaken);
+    EXPECT_EQ(board()[3][2], tarvelo::CellTaken);
     EXPECT_EQ(memoLines(), linesBefore);
 }
 
-TEST_F(AnalysisWindow, SearchLinesAndWorkBoardArriveThroughTheSink) {
+TEST_F(AnalysisWindowTest, SearchLinesAndWorkBoardArriveThroughTheSink) {
     tarvelo::AnalysisSink& sink = *window;
-    sink.addLine("first");
-    sink.addLine("second");
-    sink.setWorkCell(7, 6, "100");
-    EXPECT_EQ(window->Memo1->toPlainText(), "Memo1\nfirst\nsecond");
-    EXPECT_EQ(window->StringGrid2->columnCount(), 8);
-    EXPECT_EQ(window->StringGrid2->rowCount(), 7);
-    EXPECT_EQ(window->StringGrid2->item(6, 7)->text(), "100");
+    sink.AddLine("first");
+    sink.AddLine("second");
+    sink.SetWorkCell(7, 6, "100");
+    EXPECT_EQ(log()->toPlainText(), "Memo1\nfirst\nsecond");
+    EXPECT_EQ(workGrid()->columnCount(), 8);
+    EXPECT_EQ(workGrid()->rowCount(), 7);
+    EXPECT_EQ(workGrid()->item(6, 7)->text(), "100");
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // the game's own loaders at the size the drawing code relies on; the skins' key colours, the music
 // and the rules texts are what the game expects of them; and the generator repeats itself exactly.
 
+#include "data/RuntimeFiles.h"
 #include "tests/assets/MidiReader.h"
 #include "ui/Fonts.h"
-#include "ui/Unit3.h"
 #include "ui/media/ImageFiles.h"
 #include "ui/media/MusicController.h"
 #include "ui/media/RtfReader.h"
@@ -84,8 +84,8 @@ TEST_P(PictureSizes, DecodesWithTheGamesLoaderAtItsSize) {
 }
 
 // The digit sheets must hold the 3 x 3 tiles at a pitch of 236; backgrounds cover the whole board
-// image (the outer window size 566 x 558); the header fills Image1 (558 x 46); the lock fits in the
-// corner of a 97 x 57 thumbnail; the about box shows a 33 x 33 picture.
+// image (the outer window size 566 x 558); the header fills the score panel's picture (558 x 46); the lock
+// fits in the corner of a 97 x 57 thumbnail; the about box shows a 33 x 33 picture.
 INSTANTIATE_TEST_SUITE_P(
     Generated, PictureSizes,
     testing::Values(PictureCase{"datas/Numbers.jpg", 707, 707}, PictureCase{"datas/NumbersS.jpg", 707, 707},
@@ -275,7 +275,7 @@ TEST(Headers, AreDarkBehindTheLimeAquaAndWhiteLabels) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(MoveSound, IsAShortSixteenBitPcmDropThatDoesNotClip) {
-    const QByteArray wav = ReadAll(kGame + "/" + MusicController::EffectFile);
+    const QByteArray wav = ReadAll(kGame + "/" + tarvelo::files::MoveSound);
     ASSERT_GE(wav.size(), 44);
     auto le = [&](int at, int bytes) {
         quint32 v = 0;
@@ -308,7 +308,7 @@ TEST(MoveSound, IsAShortSixteenBitPcmDropThatDoesNotClip) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(Music, EveryTrackParsesLastsOneAndAHalfToTwoAndAHalfMinutesAndStaysQuiet) {
-    for (const char* name : MusicController::TrackFiles) {
+    for (const char* name : tarvelo::files::MusicTracks) {
         SCOPED_TRACE(name);
         const QByteArray bytes = ReadAll(kGame + "/" + name);
         ASSERT_FALSE(bytes.isEmpty());
@@ -391,6 +391,11 @@ INSTANTIATE_TEST_SUITE_P(Shipped, RulesTexts,
 
 // ---------------------------------------------------------------------------------------------
 
+TEST(RuntimeFolder, HoldsEveryFileTheGameReads) {
+    for (const std::string& name : tarvelo::files::GameFiles())
+        EXPECT_TRUE(QFileInfo(kGame + "/" + QString::fromStdString(name)).isFile()) << name;
+}
+
 TEST(Generator, WritesTheSameBytesOnEveryRun) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -402,7 +407,12 @@ TEST(Generator, WritesTheSameBytesOnEveryRun) {
     for (const QString& f : QDir(dir.path() + "/datas").entryList(QDir::Files))
         files << "datas/" + f;
     files << QDir(dir.path()).entryList(QDir::Files);
-    EXPECT_EQ(files.size(), 15);
+    files.sort();
+    QStringList generated;
+    for (const std::string& name : tarvelo::files::GeneratedFiles())
+        generated << QString::fromStdString(name);
+    generated.sort();
+    EXPECT_EQ(files, generated) << "the generator writes exactly the files the game names";
     for (const QString& f : files)
         EXPECT_EQ(ReadAll(dir.path() + "/" + f), ReadAll(kGame + "/" + f)) << f.toStdString();
 }
@@ -463,10 +473,10 @@ TEST(DatasFolder, HoldsExactlyThePicturesTheGameLoadsAndEachIsCredited) {
     present.sort();
     // The names the main window loads the 24 full pictures and 24 thumbnails from.
     QStringList loaded;
-    for (int picture = 1; picture <= 24; ++picture)
+    for (int picture = 1; picture <= tarvelo::PictureCount; ++picture)
         for (bool thumbnail : {false, true})
-            loaded
-                << PictureFileName(picture, thumbnail).remove(QRegularExpression(QStringLiteral("^datas/")));
+            loaded << QString::fromStdString(tarvelo::files::PictureFile(picture, thumbnail))
+                          .remove(QRegularExpression(QStringLiteral("^datas/")));
     loaded.sort();
     EXPECT_EQ(present, loaded) << "every file is loaded by the game, and every file it loads is there";
     QStringList tabled = GalleryFiles();

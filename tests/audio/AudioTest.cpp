@@ -3,6 +3,7 @@
 // mix (a post-mix tap), so the tests run with the dummy or disk driver and no sound card.
 // Waiting is counted in mixed buffers or bounded by generous deadlines; nothing asserts on time.
 
+#include "data/RuntimeFiles.h"
 #include "ui/media/AudioSdl.h"
 #include "ui/media/MusicController.h"
 
@@ -182,7 +183,7 @@ private:
 
 enum class Driver { Dummy, Disk, None };
 
-// The window's sound, complete: device, MediaPlayer1 and the controller, over a folder of files
+// The window's sound, complete: device, music player and the controller, over a folder of files
 // written by the test. The disk driver mixes about ten times faster than real time.
 class AudioRig {
 public:
@@ -224,7 +225,7 @@ public:
 
     QString Path(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
     void WriteTracks(int notes) {
-        for (const char* name : MusicController::TrackFiles)
+        for (const char* name : tarvelo::files::MusicTracks)
             WriteFile(Path(name), MidiBytes(notes));
     }
 
@@ -242,8 +243,6 @@ public:
 struct EffectCase {
     const char* name;
     const char* wavFile; // written as gib_drop.WAV: "tone", "junk" or nullptr for no file
-    int sfxClicks;       // N20 clicks before the move
-    bool audible;
 };
 
 void PrintTo(const EffectCase& c, std::ostream* os) {
@@ -252,33 +251,26 @@ void PrintTo(const EffectCase& c, std::ostream* os) {
 
 class MoveEffect : public testing::TestWithParam<EffectCase> {};
 
-TEST_P(MoveEffect, IsHeardExactlyWhileSfxIsOn) {
+// The window asks for the effect only while SFX is on (see the window's sound test); asked, the
+// effect is always heard, the built-in alert standing in for a file that cannot be played.
+TEST_P(MoveEffect, IsHeardWhenAskedFor) {
     const EffectCase& c = GetParam();
     AudioRig rig(Driver::Disk);
     ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
     if (c.wavFile && std::string(c.wavFile) == "tone")
-        WriteFile(rig.Path(MusicController::EffectFile), WavBytes(0.3));
+        WriteFile(rig.Path(tarvelo::files::MoveSound), WavBytes(0.3));
     else if (c.wavFile)
-        WriteFile(rig.Path(MusicController::EffectFile), "this is not a sound file");
-    for (int i = 0; i < c.sfxClicks; ++i)
-        rig.controller->N20Click();
+        WriteFile(rig.Path(tarvelo::files::MoveSound), "this is not a sound file");
 
     rig.controller->PlayMoveEffect();
-    if (c.audible)
-        EXPECT_TRUE(PumpUntil([] { return g_peak > Audible; })) << "peak " << g_peak;
-    else {
-        ASSERT_TRUE(PumpBuffers(30));
-        EXPECT_LT(g_peak, Silent);
-    }
+    EXPECT_TRUE(PumpUntil([] { return g_peak > Audible; })) << "peak " << g_peak;
     EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoveEffect,
-                         testing::Values(EffectCase{"WavFile", "tone", 0, true},
-                                         EffectCase{"MissingFileGivesAlert", nullptr, 0, true},
-                                         EffectCase{"UnreadableFileGivesAlert", "junk", 0, true},
-                                         EffectCase{"SfxOff", "tone", 1, false},
-                                         EffectCase{"SfxOffAndOnAgain", "tone", 2, true}),
+                         testing::Values(EffectCase{"WavFile", "tone"},
+                                         EffectCase{"MissingFileGivesAlert", nullptr},
+                                         EffectCase{"UnreadableFileGivesAlert", "junk"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MoveEffectChannel, ANewMoveCutsTheEffectStillPlaying) {
@@ -302,7 +294,7 @@ TEST(MusicRotation, EachTrackEndingStartsTheNextAndFourIsFollowedByOne) {
     ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
     rig.WriteTracks(1);
 
-    rig.controller->StartMusic();
+    rig.controller->StartMusic(true);
     EXPECT_EQ(rig.controller->MusicTrack(), 4);
     EXPECT_FALSE(rig.recorder->IsStopped());
     ASSERT_TRUE(PumpUntil([&] { return rig.recorder->opened.size() >= 3; }));
@@ -316,26 +308,14 @@ TEST(MusicRotation, EachTrackEndingStartsTheNextAndFourIsFollowedByOne) {
     EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
 }
 
-// The Music switch flipped by the controller's own N22Click, or by the window's check mark
-// passed through the GameAudio face: both must behave alike.
-class MusicSwitch : public testing::TestWithParam<bool> {
-protected:
-    bool Flip(MusicController& controller, bool toOn) {
-        if (!GetParam())
-            return controller.N22Click();
-        static_cast<GameAudio&>(controller).MusicSwitched(toOn);
-        return controller.MusicOn();
-    }
-};
-
-TEST_P(MusicSwitch, OffStopsAtOnceAndOnStartsTheFollowingTrack) {
+TEST(MusicSwitch, OffStopsAtOnceAndOnStartsTheFollowingTrack) {
     AudioRig rig(Driver::Disk, 1);
     ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
     rig.WriteTracks(2);
 
-    static_cast<GameAudio&>(*rig.controller).StartMusic(true);
+    rig.controller->StartMusic(true);
     ASSERT_TRUE(PumpUntil([] { return g_peak > Audible; }));
-    EXPECT_FALSE(Flip(*rig.controller, false));
+    rig.controller->MusicSwitched(false);
     EXPECT_TRUE(rig.recorder->IsStopped());
 
     // Mix well past the 1 s track and its release tail: no notice, nothing new starts.
@@ -346,24 +326,20 @@ TEST_P(MusicSwitch, OffStopsAtOnceAndOnStartsTheFollowingTrack) {
     EXPECT_EQ(rig.controller->MusicTrack(), 2);
 
     // On again: the track after the interrupted one, not the interrupted one.
-    EXPECT_TRUE(Flip(*rig.controller, true));
+    rig.controller->MusicSwitched(true);
     EXPECT_FALSE(rig.recorder->IsStopped());
     EXPECT_EQ(rig.recorder->opened, (std::vector<std::string>{"kipyasvoboden.mid", "korni0.mid"}));
     EXPECT_EQ(rig.controller->MusicTrack(), 3);
     EXPECT_TRUE(rig.errors.empty()) << rig.errors.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, MusicSwitch, testing::Values(false, true), [](const auto& info) {
-    return std::string(info.param ? "WindowCheckMark" : "N22Click");
-});
-
 TEST(MusicShutdown, StopAllSilencesEffectAndMusicForGood) {
     AudioRig rig(Driver::Disk, 2);
     ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
     rig.WriteTracks(1);
-    WriteFile(rig.Path(MusicController::EffectFile), WavBytes(2.0));
+    WriteFile(rig.Path(tarvelo::files::MoveSound), WavBytes(2.0));
 
-    rig.controller->StartMusic();
+    rig.controller->StartMusic(true);
     rig.controller->PlayMoveEffect();
     ASSERT_TRUE(PumpBuffers(5));
     rig.controller->StopAll();
@@ -400,20 +376,20 @@ TEST_P(FailedTrack, IsReportedAndTheSameTrackIsTriedAgain) {
     ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
     rig.WriteTracks(1);
     if (!c.trackBytes)
-        QFile::remove(rig.Path(MusicController::TrackFiles[0]));
+        QFile::remove(rig.Path(tarvelo::files::MusicTracks[0]));
     else if (std::string(c.trackBytes) != "valid")
-        WriteFile(rig.Path(MusicController::TrackFiles[0]), c.trackBytes);
+        WriteFile(rig.Path(tarvelo::files::MusicTracks[0]), c.trackBytes);
 
-    rig.controller->StartMusic();
+    rig.controller->StartMusic(true);
     ASSERT_EQ(rig.errors.size(), 1u);
     EXPECT_NE(rig.errors[0].find(c.errorMentions), std::string::npos) << rig.errors[0];
     EXPECT_EQ(rig.controller->MusicTrack(), 1);
     EXPECT_TRUE(rig.recorder->IsStopped());
 
     // Off after the failed open does nothing; on tries the same track again.
-    EXPECT_FALSE(rig.controller->N22Click());
+    rig.controller->MusicSwitched(false);
     EXPECT_EQ(rig.errors.size(), 1u);
-    EXPECT_TRUE(rig.controller->N22Click());
+    rig.controller->MusicSwitched(true);
     ASSERT_EQ(rig.errors.size(), 2u);
     EXPECT_EQ(rig.errors[1], rig.errors[0]);
     EXPECT_EQ(rig.recorder->opened, (std::vector<std::string>{"kipyasvoboden.mid", "kipyasvoboden.mid"}));
@@ -433,15 +409,14 @@ TEST(NoAudioDevice, GameRunsSilentlyAndSaysSoOnce) {
     rig.WriteTracks(1);
     EXPECT_FALSE(rig.sound->Available());
 
-    rig.controller->StartMusic();
+    rig.controller->StartMusic(true);
     ASSERT_EQ(rig.errors.size(), 1u);
     EXPECT_NE(rig.errors[0].find("No audio device"), std::string::npos) << rig.errors[0];
 
     rig.controller->PlayMoveEffect();
-    EXPECT_FALSE(rig.controller->N22Click());
-    EXPECT_TRUE(rig.controller->N22Click());
-    rig.controller->StartMusic();
-    rig.controller->MediaPlayer1Notify();
+    rig.controller->MusicSwitched(false);
+    rig.controller->MusicSwitched(true);
+    rig.controller->StartMusic(true);
     rig.controller->StopAll();
     EXPECT_EQ(rig.errors.size(), 1u);
     EXPECT_TRUE(rig.recorder->opened.empty());
@@ -449,7 +424,7 @@ TEST(NoAudioDevice, GameRunsSilentlyAndSaysSoOnce) {
     EXPECT_EQ(rig.controller->MusicTrack(), 2);
 
     QString error;
-    EXPECT_FALSE(rig.player->Open(rig.Path(MusicController::TrackFiles[0]), &error));
+    EXPECT_FALSE(rig.player->Open(rig.Path(tarvelo::files::MusicTracks[0]), &error));
     EXPECT_NE(error.indexOf("No audio device"), -1) << error.toStdString();
 }
 

@@ -1,7 +1,8 @@
 // The new-player dialog: who gets created, which message is shown when, and what the fields keep.
 
-#include "tests/dialogs/FakeHost.h"
-#include "ui/Unit4.h"
+#include "data/PlayerRegistry.h"
+#include "tests/support/Hosts.h"
+#include "ui/NewPlayerDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,46 +20,50 @@ const QString BadName =
 const QString BadPassword =
     QStringLiteral("The password may use only Latin and Cyrillic letters, digits and common signs.");
 
-class NewPlayerDialog : public ::testing::Test {
+class NewPlayerTest : public ::testing::Test {
 protected:
-    NewPlayerDialog() {
-        EnsureApplication();
-        dialog = std::make_unique<TForm4>(host);
+    NewPlayerTest() {
+        support::EnsureApplication();
+        dialog = std::make_unique<NewPlayerDialog>(host);
     }
 
     void open() {
         dialog->show();
-        host.prompt_.infos.clear();
+        host.prompt.infos.clear();
     }
+    QLineEdit* edit(const char* name) { return dialog->findChild<QLineEdit*>(QLatin1String(name)); }
+    QLabel* label(const char* name) { return dialog->findChild<QLabel*>(QLatin1String(name)); }
+    QPushButton* button(const char* name) { return dialog->findChild<QPushButton*>(QLatin1String(name)); }
     void type(const QString& name, const QString& password, const QString& repeat) {
-        dialog->Edit1->setText(name);
-        dialog->Edit2->setText(password);
-        dialog->Edit3->setText(repeat);
+        edit("nameEdit")->setText(name);
+        edit("passwordEdit")->setText(password);
+        edit("repeatEdit")->setText(repeat);
     }
+    void clickOk() { QTest::mouseClick(button("okButton"), Qt::LeftButton); }
     int playerCount() {
         int count = 0;
         for (int slot = 1; slot <= tarvelo::MaxPlayers; ++slot)
-            count += host.registry().PlayerName(slot).empty() ? 0 : 1;
+            count += host.registry.PlayerName(slot).empty() ? 0 : 1;
         return count;
     }
 
-    FakeHost host;
-    std::unique_ptr<TForm4> dialog;
+    support::FakeHost host;
+    std::unique_ptr<NewPlayerDialog> dialog;
 };
 
-TEST_F(NewPlayerDialog, FirstPlayerIsStoredEnablesTheGameCommandsAndCloses) {
+TEST_F(NewPlayerTest, FirstPlayerIsStoredEnablesTheGameCommandsAndCloses) {
     open();
     EXPECT_EQ(dialog->windowTitle(), "New player");
     type("Anna", "secret", "secret");
-    dialog->Button1Click();
+    clickOk();
 
-    EXPECT_TRUE(host.prompt_.infos.isEmpty());
-    EXPECT_EQ(host.registry().PlayerName(1), "Anna");
-    EXPECT_TRUE(host.registry().CheckPassword(1, "secret"));
-    EXPECT_EQ(host.registry().CountOpenedPictures(1), 4);
-    EXPECT_EQ(host.commandsEnabled, 1);
+    EXPECT_TRUE(host.prompt.infos.isEmpty());
+    EXPECT_EQ(host.registry.PlayerName(1), "Anna");
+    EXPECT_TRUE(host.registry.CheckPassword(1, "secret"));
+    EXPECT_EQ(host.registry.CountOpenedPictures(1), 4);
+    EXPECT_EQ(host.added.size(), 1u);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(dialog->Edit1->text().isEmpty());
+    EXPECT_TRUE(edit("nameEdit")->text().isEmpty());
 }
 
 struct RefusalCase {
@@ -70,29 +75,29 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-class NewPlayerRefusal : public NewPlayerDialog, public ::testing::WithParamInterface<RefusalCase> {};
+class NewPlayerRefusal : public NewPlayerTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(NewPlayerRefusal, ShowsOneMessageKeepsTheNameAndEmptiesThePasswords) {
     const RefusalCase& c = GetParam();
-    host.registry().AddPlayer("Anna", "pw");
+    host.registry.AddPlayer("Anna", "pw");
     open();
     type(c.name, c.password, c.repeat);
-    dialog->Button1Click();
+    clickOk();
 
     if (c.message.isEmpty()) {
-        EXPECT_TRUE(host.prompt_.infos.isEmpty()) << host.prompt_.infos.join('|').toStdString();
+        EXPECT_TRUE(host.prompt.infos.isEmpty()) << host.prompt.infos.join('|').toStdString();
         EXPECT_EQ(playerCount(), 2);
-        EXPECT_EQ(host.registry().PlayerName(2), c.name.toStdString());
+        EXPECT_EQ(host.registry.PlayerName(2), c.name.toStdString());
         EXPECT_FALSE(dialog->isVisible());
         return;
     }
-    EXPECT_EQ(host.prompt_.infos, QStringList{c.message});
+    EXPECT_EQ(host.prompt.infos, QStringList{c.message});
     EXPECT_EQ(playerCount(), 1);
-    EXPECT_EQ(host.commandsEnabled, 0);
+    EXPECT_TRUE(host.added.empty());
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->Edit1->text(), c.name);
-    EXPECT_TRUE(dialog->Edit2->text().isEmpty());
-    EXPECT_TRUE(dialog->Edit3->text().isEmpty());
+    EXPECT_EQ(edit("nameEdit")->text(), c.name);
+    EXPECT_TRUE(edit("passwordEdit")->text().isEmpty());
+    EXPECT_TRUE(edit("repeatEdit")->text().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,46 +123,46 @@ INSTANTIATE_TEST_SUITE_P(
                                   {}}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(NewPlayerDialog, EmptyNameIsRefusedAlsoWhenEverySlotIsTaken) {
+TEST_F(NewPlayerTest, EmptyNameIsRefusedAlsoWhenEverySlotIsTaken) {
     for (int i = 1; i <= tarvelo::MaxPlayers; ++i)
-        host.registry().AddPlayer("P" + std::to_string(i), "pw");
+        host.registry.AddPlayer("P" + std::to_string(i), "pw");
     open();
     type("", "x", "x");
-    dialog->Button1Click();
+    clickOk();
 
-    EXPECT_EQ(host.prompt_.infos, QStringList{NameTaken});
+    EXPECT_EQ(host.prompt.infos, QStringList{NameTaken});
     // Nobody was dropped to make room for a nameless player.
-    EXPECT_EQ(host.registry().PlayerName(1), "P1");
-    EXPECT_EQ(host.registry().PlayerName(50), "P50");
-    EXPECT_EQ(host.commandsEnabled, 0);
+    EXPECT_EQ(host.registry.PlayerName(1), "P1");
+    EXPECT_EQ(host.registry.PlayerName(50), "P50");
+    EXPECT_TRUE(host.added.empty());
 }
 
-TEST_F(NewPlayerDialog, EnterInTheRepeatFieldConfirmsOnceAndEnterElsewhereDoesNothing) {
+TEST_F(NewPlayerTest, EnterInTheRepeatFieldConfirmsOnceAndEnterElsewhereDoesNothing) {
     open();
     type("Anna", "pw", "pw");
-    QTest::keyClick(dialog->Edit1, Qt::Key_Return);
-    QTest::keyClick(dialog->Edit2, Qt::Key_Return);
+    QTest::keyClick(edit("nameEdit"), Qt::Key_Return);
+    QTest::keyClick(edit("passwordEdit"), Qt::Key_Return);
     EXPECT_EQ(playerCount(), 0);
-    EXPECT_TRUE(host.prompt_.infos.isEmpty());
+    EXPECT_TRUE(host.prompt.infos.isEmpty());
 
-    QTest::keyClick(dialog->Edit3, Qt::Key_Return);
+    QTest::keyClick(edit("repeatEdit"), Qt::Key_Return);
     EXPECT_EQ(playerCount(), 1);
-    EXPECT_EQ(host.commandsEnabled, 1);
-    EXPECT_TRUE(host.prompt_.infos.isEmpty());
+    EXPECT_EQ(host.added.size(), 1u);
+    EXPECT_TRUE(host.prompt.infos.isEmpty());
 }
 
-TEST_F(NewPlayerDialog, EnterWithDifferentPasswordsShowsTheMessageOnce) {
+TEST_F(NewPlayerTest, EnterWithDifferentPasswordsShowsTheMessageOnce) {
     open();
     type("Anna", "pw", "wp");
-    QTest::keyClick(dialog->Edit3, Qt::Key_Return);
-    EXPECT_EQ(host.prompt_.infos, QStringList{PasswordsDiffer});
+    QTest::keyClick(edit("repeatEdit"), Qt::Key_Return);
+    EXPECT_EQ(host.prompt.infos, QStringList{PasswordsDiffer});
 }
 
-TEST_F(NewPlayerDialog, EveryWayOfClosingEmptiesTheFields) {
+TEST_F(NewPlayerTest, EveryWayOfClosingEmptiesTheFields) {
     const auto closers = std::vector<std::pair<const char*, std::function<void()>>>{
-        {"Cancel", [&] { dialog->Button2Click(); }},
+        {"Cancel", [&] { QTest::mouseClick(button("cancelButton"), Qt::LeftButton); }},
         {"close box", [&] { dialog->close(); }},
-        {"Escape", [&] { QTest::keyClick(dialog->Edit1, Qt::Key_Escape); }},
+        {"Escape", [&] { QTest::keyClick(edit("nameEdit"), Qt::Key_Escape); }},
     };
     for (const auto& [how, closeIt] : closers) {
         open();
@@ -165,43 +170,42 @@ TEST_F(NewPlayerDialog, EveryWayOfClosingEmptiesTheFields) {
         closeIt();
         EXPECT_FALSE(dialog->isVisible()) << how;
         open();
-        EXPECT_TRUE(dialog->Edit1->text().isEmpty()) << how;
-        EXPECT_TRUE(dialog->Edit2->text().isEmpty()) << how;
-        EXPECT_TRUE(dialog->Edit3->text().isEmpty()) << how;
+        EXPECT_TRUE(edit("nameEdit")->text().isEmpty()) << how;
+        EXPECT_TRUE(edit("passwordEdit")->text().isEmpty()) << how;
+        EXPECT_TRUE(edit("repeatEdit")->text().isEmpty()) << how;
         dialog->hide();
     }
     EXPECT_EQ(playerCount(), 0);
 }
 
-TEST_F(NewPlayerDialog, FieldsHoldTwentyCharactersAndPasswordsShowStars) {
+TEST_F(NewPlayerTest, FieldsHoldTwentyCharactersAndPasswordsShowStars) {
     open();
-    for (QLineEdit* edit : {dialog->Edit1, dialog->Edit2, dialog->Edit3}) {
+    for (QLineEdit* edit : {edit("nameEdit"), edit("passwordEdit"), edit("repeatEdit")}) {
         QTest::keyClicks(edit, "abcdefghijklmnopqrstuvwxyz");
         EXPECT_EQ(edit->text(), "abcdefghijklmnopqrst");
     }
-    EXPECT_EQ(dialog->Edit1->displayText(), "abcdefghijklmnopqrst");
-    EXPECT_EQ(dialog->Edit2->displayText(), QString(20, '*'));
-    EXPECT_EQ(dialog->Edit3->displayText(), QString(20, '*'));
+    EXPECT_EQ(edit("nameEdit")->displayText(), "abcdefghijklmnopqrst");
+    EXPECT_EQ(edit("passwordEdit")->displayText(), QString(20, '*'));
+    EXPECT_EQ(edit("repeatEdit")->displayText(), QString(20, '*'));
 }
 
-TEST_F(NewPlayerDialog, TextsFollowTheLanguage) {
-    host.settings().SetLanguageIndex(2);
-    dialog->ApplyLanguageTexts();
+TEST_F(NewPlayerTest, TextsFollowTheLanguage) {
+    host.settings.SetLanguageIndex(2);
     open();
     EXPECT_EQ(dialog->windowTitle(), "Новый игрок");
-    EXPECT_EQ(dialog->Label1->text(), "Имя");
-    EXPECT_EQ(dialog->Label2->text(), "Пароль");
-    EXPECT_EQ(dialog->Label3->text(), "Повторите пароль");
-    EXPECT_EQ(dialog->Button1->text(), "Да");
-    EXPECT_EQ(dialog->Button2->text(), "Отмена");
+    EXPECT_EQ(label("nameLabel")->text(), "Имя");
+    EXPECT_EQ(label("passwordLabel")->text(), "Пароль");
+    EXPECT_EQ(label("repeatLabel")->text(), "Повторите пароль");
+    EXPECT_EQ(button("okButton")->text(), "Да");
+    EXPECT_EQ(button("cancelButton")->text(), "Отмена");
 
     type(QStringLiteral("\u65E5"), "x", "x");
-    dialog->Button1Click();
+    clickOk();
     type("Bob", QStringLiteral("\u65E5"), QStringLiteral("\u65E5"));
-    dialog->Button1Click();
+    clickOk();
     type("Bob", "a", "b");
-    dialog->Button1Click();
-    EXPECT_EQ(host.prompt_.infos,
+    clickOk();
+    EXPECT_EQ(host.prompt.infos,
               (QStringList{"Имя может содержать только латинские и русские буквы, цифры и обычные знаки.",
                            "Пароль может содержать только латинские и русские буквы, цифры и обычные знаки.",
                            "Пароли не совпадают. Повторите."}));

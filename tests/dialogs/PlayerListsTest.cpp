@@ -1,10 +1,12 @@
 // The dialogs that list the registered players: choose player, two players and records.
 
-#include "tests/dialogs/FakeHost.h"
-#include "ui/Unit5.h"
-#include "ui/Unit6.h"
-#include "ui/Unit7.h"
+#include "data/PlayerRegistry.h"
+#include "tests/support/Hosts.h"
+#include "ui/ChoosePlayerDialog.h"
+#include "ui/RecordsDialog.h"
+#include "ui/TwoPlayerDialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,10 +19,21 @@
 
 namespace {
 
-// What a player's choice in a drop-down list does: the list shows the item, then reports it.
-void Choose(QComboBox* list, int index) {
-    list->setCurrentIndex(index);
-    Q_EMIT list->activated(index);
+// A player's choice in a drop-down list: the list opened and the name clicked in it.
+void Choose(QComboBox* list, const QString& name) {
+    const int index = list->findText(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    const QRect item = view->visualRect(view->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    ASSERT_EQ(list->currentText(), name);
+}
+
+template <typename T> T* Child(QWidget* parent, const char* name) {
+    T* child = parent->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
 }
 
 QStringList Items(const QComboBox* list) {
@@ -32,63 +45,72 @@ QStringList Items(const QComboBox* list) {
 
 class PlayerLists : public ::testing::Test {
 protected:
-    PlayerLists() { EnsureApplication(); }
+    PlayerLists() { support::EnsureApplication(); }
     void addPlayers(std::initializer_list<const char*> names) {
         for (const char* name : names)
-            host.registry().AddPlayer(name, std::string(name) + "-pw");
+            host.registry.AddPlayer(name, std::string(name) + "-pw");
     }
-    FakeHost host;
+    support::FakeHost host;
 };
 
 // ---- choose player ----
 
 TEST_F(PlayerLists, ChoosePlayerOffersEveryNameInSlotOrderWithStartDisabled) {
     addPlayers({"Zed", "amy", "Amy"});
-    TForm7 dialog(host);
+    ChoosePlayerDialog dialog(host);
+    auto* list = Child<QComboBox>(&dialog, "playerList");
+    auto* password = Child<QLineEdit>(&dialog, "passwordEdit");
+    auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Single game");
-    EXPECT_EQ(dialog.Label1->text(), "Choose player");
-    EXPECT_EQ(dialog.Label2->text(), "Password");
-    EXPECT_EQ(dialog.Button1->text(), "Start");
-    EXPECT_EQ(Items(dialog.ComboBox1), (QStringList{"Zed", "amy", "Amy"}));
-    EXPECT_EQ(dialog.ComboBox1->currentIndex(), -1);
-    EXPECT_FALSE(dialog.Button1->isEnabled());
-    EXPECT_EQ(dialog.Edit1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Child<QLabel>(&dialog, "titleLabel")->text(), "Choose player");
+    EXPECT_EQ(Child<QLabel>(&dialog, "passwordLabel")->text(), "Password");
+    EXPECT_EQ(start->text(), "Start");
+    EXPECT_EQ(Items(list), (QStringList{"Zed", "amy", "Amy"}));
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(PlayerLists, ChoosePlayerIgnoresEnterBeforeANameIsChosenInThisShowing) {
     addPlayers({"Zed", "Amy"});
-    TForm7 dialog(host);
+    ChoosePlayerDialog dialog(host);
+    auto* list = Child<QComboBox>(&dialog, "playerList");
+    auto* password = Child<QLineEdit>(&dialog, "passwordEdit");
+    auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
-    Choose(dialog.ComboBox1, 0);
+    Choose(list, "Zed");
     dialog.hide();
 
     // A choice of an earlier showing does not carry over.
     dialog.show();
-    QTest::keyClicks(dialog.Edit1, "Zed-pw");
-    QTest::keyClick(dialog.Edit1, Qt::Key_Return);
-    EXPECT_TRUE(host.prompt_.infos.isEmpty());
+    QTest::keyClicks(password, "Zed-pw");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_TRUE(host.prompt.infos.isEmpty());
     EXPECT_TRUE(host.singleChoices.empty());
     EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(PlayerLists, ChoosePlayerRefusesAWrongPasswordThenAcceptsTheRightOne) {
     addPlayers({"Zed", "Amy", "Bob"});
-    TForm7 dialog(host);
+    ChoosePlayerDialog dialog(host);
+    auto* list = Child<QComboBox>(&dialog, "playerList");
+    auto* password = Child<QLineEdit>(&dialog, "passwordEdit");
+    auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
-    Choose(dialog.ComboBox1, 1);
-    EXPECT_TRUE(dialog.Button1->isEnabled());
+    Choose(list, "Amy");
+    EXPECT_TRUE(start->isEnabled());
 
-    dialog.Edit1->setText("Zed-pw");
-    dialog.Button1Click();
-    EXPECT_EQ(host.prompt_.infos, QStringList{"Wrong password!"});
+    password->setText("Zed-pw");
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(host.prompt.infos, QStringList{"Wrong password!"});
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.Edit1->text(), "Zed-pw");
+    EXPECT_EQ(password->text(), "Zed-pw");
     EXPECT_TRUE(host.singleChoices.empty());
 
-    dialog.Edit1->setText("Amy-pw");
-    QTest::keyClick(dialog.Edit1, Qt::Key_Return);
-    EXPECT_EQ(host.prompt_.infos.size(), 1);
+    password->setText("Amy-pw");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(host.prompt.infos.size(), 1);
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(host.singleChoices.size(), 1u);
     EXPECT_EQ(host.singleChoices[0].first, 2);
@@ -97,82 +119,97 @@ TEST_F(PlayerLists, ChoosePlayerRefusesAWrongPasswordThenAcceptsTheRightOne) {
 
 TEST_F(PlayerLists, ChoosePlayerEmptiesThePasswordAtEveryShowing) {
     addPlayers({"Zed"});
-    TForm7 dialog(host);
+    ChoosePlayerDialog dialog(host);
+    auto* list = Child<QComboBox>(&dialog, "playerList");
+    auto* password = Child<QLineEdit>(&dialog, "passwordEdit");
+    auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
-    dialog.Edit1->setText("typed");
+    password->setText("typed");
     dialog.hide();
     addPlayers({"Amy"});
     dialog.show();
-    EXPECT_TRUE(dialog.Edit1->text().isEmpty());
-    EXPECT_EQ(Items(dialog.ComboBox1), (QStringList{"Zed", "Amy"}));
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_EQ(Items(list), (QStringList{"Zed", "Amy"}));
 }
 
 TEST_F(PlayerLists, ChoosePlayerTextsFollowTheLanguage) {
     addPlayers({"Zed"});
-    host.settings().SetLanguageIndex(2);
-    TForm7 dialog(host);
+    host.settings.SetLanguageIndex(2);
+    ChoosePlayerDialog dialog(host);
+    auto* list = Child<QComboBox>(&dialog, "playerList");
+    auto* password = Child<QLineEdit>(&dialog, "passwordEdit");
+    auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Одиночная игра");
-    EXPECT_EQ(dialog.Label1->text(), "Выберите игрока");
-    EXPECT_EQ(dialog.Button1->text(), "Начать");
-    Choose(dialog.ComboBox1, 0);
-    dialog.Edit1->setText("wrong");
-    dialog.Button1Click();
-    EXPECT_EQ(host.prompt_.infos, QStringList{"Неверный пароль!"});
+    EXPECT_EQ(Child<QLabel>(&dialog, "titleLabel")->text(), "Выберите игрока");
+    EXPECT_EQ(start->text(), "Начать");
+    Choose(list, "Zed");
+    password->setText("wrong");
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(host.prompt.infos, QStringList{"Неверный пароль!"});
 }
 
 // ---- two players ----
 
 TEST_F(PlayerLists, TwoPlayersNeverEnablesStartWithOnlyOnePlayer) {
     addPlayers({"Zed"});
-    TForm6 dialog(host);
+    TwoPlayerDialog dialog(host);
+    auto* first = Child<QComboBox>(&dialog, "firstList");
+    auto* second = Child<QComboBox>(&dialog, "secondList");
+    auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
-    EXPECT_EQ(Items(dialog.ComboBox1), QStringList{"Zed"});
-    EXPECT_EQ(Items(dialog.ComboBox2), QStringList{"Zed"});
-    Choose(dialog.ComboBox1, 0);
-    EXPECT_FALSE(dialog.Button1->isEnabled());
-    Choose(dialog.ComboBox2, 0);
-    EXPECT_FALSE(dialog.Button1->isEnabled());
-    EXPECT_EQ(dialog.ComboBox1->currentIndex(), -1);
-    dialog.Button1Click();
+    EXPECT_EQ(Items(first), QStringList{"Zed"});
+    EXPECT_EQ(Items(second), QStringList{"Zed"});
+    Choose(first, "Zed");
+    EXPECT_FALSE(start->isEnabled());
+    Choose(second, "Zed");
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(first->currentIndex(), -1);
+    QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_TRUE(host.twoChoices.empty());
     EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(PlayerLists, TwoPlayersClearsTheOtherListWhenTheSameNameIsChosen) {
     addPlayers({"Zed", "Amy", "Bob"});
-    TForm6 dialog(host);
+    TwoPlayerDialog dialog(host);
+    auto* first = Child<QComboBox>(&dialog, "firstList");
+    auto* second = Child<QComboBox>(&dialog, "secondList");
+    auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Two players");
-    EXPECT_EQ(dialog.Label3->text(), "Choose players");
-    EXPECT_TRUE(dialog.Label3->font().bold());
-    EXPECT_EQ(dialog.Label1->text(), "The first player");
-    EXPECT_EQ(dialog.Label2->text(), "The second player");
+    EXPECT_EQ(Child<QLabel>(&dialog, "titleLabel")->text(), "Choose players");
+    EXPECT_TRUE(Child<QLabel>(&dialog, "titleLabel")->font().bold());
+    EXPECT_EQ(Child<QLabel>(&dialog, "firstLabel")->text(), "The first player");
+    EXPECT_EQ(Child<QLabel>(&dialog, "secondLabel")->text(), "The second player");
 
-    Choose(dialog.ComboBox1, 1);
-    EXPECT_FALSE(dialog.Button1->isEnabled());
-    Choose(dialog.ComboBox2, 2);
-    EXPECT_TRUE(dialog.Button1->isEnabled());
+    Choose(first, "Amy");
+    EXPECT_FALSE(start->isEnabled());
+    Choose(second, "Bob");
+    EXPECT_TRUE(start->isEnabled());
 
-    Choose(dialog.ComboBox2, 1); // Amy in both: the first list lets go
-    EXPECT_EQ(dialog.ComboBox1->currentIndex(), -1);
-    EXPECT_EQ(dialog.ComboBox2->currentText(), "Amy");
-    EXPECT_FALSE(dialog.Button1->isEnabled());
+    Choose(second, "Amy"); // Amy in both: the first list lets go
+    EXPECT_EQ(first->currentIndex(), -1);
+    EXPECT_EQ(second->currentText(), "Amy");
+    EXPECT_FALSE(start->isEnabled());
 
-    Choose(dialog.ComboBox1, 0);
-    EXPECT_TRUE(dialog.Button1->isEnabled());
-    Choose(dialog.ComboBox1, 1); // Amy in both again: now the second list lets go
-    EXPECT_EQ(dialog.ComboBox2->currentIndex(), -1);
-    EXPECT_FALSE(dialog.Button1->isEnabled());
+    Choose(first, "Zed");
+    EXPECT_TRUE(start->isEnabled());
+    Choose(first, "Amy"); // Amy in both again: now the second list lets go
+    EXPECT_EQ(second->currentIndex(), -1);
+    EXPECT_FALSE(start->isEnabled());
 }
 
 TEST_F(PlayerLists, TwoPlayersStartClosesAndHandsOverBothNames) {
     addPlayers({"Zed", "Amy", "Bob"});
-    TForm6 dialog(host);
+    TwoPlayerDialog dialog(host);
+    auto* first = Child<QComboBox>(&dialog, "firstList");
+    auto* second = Child<QComboBox>(&dialog, "secondList");
+    auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
-    Choose(dialog.ComboBox1, 2);
-    Choose(dialog.ComboBox2, 0);
-    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    Choose(first, "Bob");
+    Choose(second, "Zed");
+    QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(host.twoChoices.size(), 1u);
     EXPECT_EQ(host.twoChoices[0].first, "Bob");
@@ -180,23 +217,23 @@ TEST_F(PlayerLists, TwoPlayersStartClosesAndHandsOverBothNames) {
 
     // The next showing starts over from the registry with nothing chosen.
     dialog.show();
-    EXPECT_EQ(dialog.ComboBox1->currentIndex(), -1);
-    EXPECT_EQ(dialog.ComboBox2->currentIndex(), -1);
-    EXPECT_FALSE(dialog.Button1->isEnabled());
-    EXPECT_EQ(dialog.ComboBox1->count(), 3);
+    EXPECT_EQ(first->currentIndex(), -1);
+    EXPECT_EQ(second->currentIndex(), -1);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(first->count(), 3);
 }
 
 // ---- records ----
 
 TEST_F(PlayerLists, RecordsListPlayersInSlotOrderWithTheirOpenPictures) {
     addPlayers({"Zed", "Amy", "Bob"});
-    host.registry().SetPictureOpened(2, 2, true);
-    host.registry().SetPictureOpened(2, 3, true);
-    TForm5 dialog(host);
+    host.registry.SetPictureOpened(2, 2, true);
+    host.registry.SetPictureOpened(2, 3, true);
+    RecordsDialog dialog(host);
+    auto* grid = Child<QTableWidget>(&dialog, "recordsTable");
     dialog.show();
 
     EXPECT_EQ(dialog.windowTitle(), "Records");
-    QTableWidget* grid = dialog.StringGrid1;
     EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Name");
     EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Open");
     EXPECT_EQ(grid->columnWidth(0), 347);
@@ -210,19 +247,20 @@ TEST_F(PlayerLists, RecordsListPlayersInSlotOrderWithTheirOpenPictures) {
 }
 
 TEST_F(PlayerLists, RecordsAreRebuiltAtEveryShowingInTheCurrentLanguage) {
-    TForm5 dialog(host);
+    RecordsDialog dialog(host);
+    auto* grid = Child<QTableWidget>(&dialog, "recordsTable");
     dialog.show();
-    EXPECT_EQ(dialog.StringGrid1->rowCount(), 0);
+    EXPECT_EQ(grid->rowCount(), 0);
     dialog.hide();
 
     addPlayers({"Zed"});
-    host.settings().SetLanguageIndex(2);
+    host.settings.SetLanguageIndex(2);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Рекорды");
-    EXPECT_EQ(dialog.StringGrid1->horizontalHeaderItem(0)->text(), "Имя");
-    EXPECT_EQ(dialog.StringGrid1->horizontalHeaderItem(1)->text(), "Открыто");
-    ASSERT_EQ(dialog.StringGrid1->rowCount(), 1);
-    EXPECT_EQ(dialog.StringGrid1->item(0, 0)->text(), "Zed");
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Имя");
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Открыто");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), "Zed");
 }
 
 } // namespace

@@ -1,11 +1,10 @@
-// The rules viewer (TForm9) and the about box (TForm8), driven through their handlers and events
-// with a fake main window.
+// The rules viewer and the about box, opened, clicked and reactivated as a player does, with the
+// main window's texts and message boxes from a stand-in.
 
+#include "tests/support/Hosts.h"
+#include "ui/AboutBox.h"
 #include "ui/AppSettings.h"
-#include "ui/GameHost.h"
-#include "ui/Prompt.h"
-#include "ui/Unit8.h"
-#include "ui/Unit9.h"
+#include "ui/RulesViewer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -25,6 +25,7 @@
 #include <QTextLayout>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 // Under LeakSanitizer: fontconfig keeps what it allocated for font lookups until the process ends.
@@ -34,66 +35,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-void EnsureApp() {
-    if (QApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) // also when run by hand, without a display
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_help";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the whole test run
-}
-
 // Declared first in a fixture, so the application exists before its windows.
 struct AppGuard {
-    AppGuard() { EnsureApp(); }
-};
-
-class FakePrompt : public Prompt {
-public:
-    void info(const QString& text) override { infos.push_back(text); }
-    void error(const QString& text) override {
-        errors.push_back(text);
-        if (duringError)
-            duringError();
-    }
-    std::vector<QString> infos;
-    std::vector<QString> errors;
-    std::function<void()> duringError; // what the real box would do to the windows meanwhile
-};
-
-// The main window as the help windows see it: the language and its texts.
-class FakeHost : public GameHost {
-public:
-    tarvelo::PlayerRegistry& registry() override { std::abort(); }
-    tarvelo::SettingsRecord& settings() override { std::abort(); }
-    tarvelo::Match& match() override { std::abort(); }
-    QString languageText(int entry) const override {
-        const bool russian = language == 2;
-        switch (entry) {
-        case 12:
-            return russian ? QStringLiteral("Правила игры") : QStringLiteral("Game rules");
-        case 13:
-            return russian ? QStringLiteral("Об игре") : QStringLiteral("About ...");
-        case 38:
-            return russian ? QStringLiteral("Все права защищены") : QStringLiteral("All rights reserved");
-        case 39:
-            return russian ? QStringLiteral("Автор: Тарвело") : QStringLiteral("Author: Tarvelo");
-        case 40:
-            return russian ? QStringLiteral("Версия 1.0") : QStringLiteral("Version 1.0");
-        default:
-            return QStringLiteral("entry %1").arg(entry);
-        }
-    }
-    int languageIndex() const override { return language; }
-    Prompt& prompt() override { return fakePrompt; }
-    void enableGameCommands() override {}
-    void singlePlayerChosen(int, const QString&) override {}
-    void twoPlayersChosen(const QString&, const QString&) override {}
-
-    int language = 1;
-    FakePrompt fakePrompt;
+    AppGuard() { support::EnsureApplication(); }
 };
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -111,109 +55,109 @@ qreal LineStart(QTextEdit* edit, const QString& probe) {
     return block.layout()->lineAt(0).naturalTextRect().left();
 }
 
-class RulesViewer : public ::testing::Test {
+class RulesViewerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        viewer.setRulesFolder(folder.path());
-    }
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    void TearDown() override { viewer.hide(); }
     bool writeRules(int language, const QByteArray& bytes) {
         return WriteFile(folder.filePath(QStringLiteral("help.%1").arg(language)), bytes);
     }
-    QString shownText() const { return viewer.RichEdit1->toPlainText(); }
+    // The viewer opened (again) in `language`: every showing reads the rules file.
+    void open(int language) {
+        host.settings.SetLanguageIndex(language);
+        viewer.hide();
+        viewer.show();
+    }
+    QTextEdit* text() const { return viewer.findChild<QTextEdit*>(QStringLiteral("rulesText")); }
+    QString shownText() const { return text()->toPlainText(); }
+    QStringList& errors() { return host.prompt.errors; }
 
     AppGuard app;
     QTemporaryDir folder;
-    FakeHost host;
-    TForm9 viewer{host};
+    support::FakeHost host;
+    RulesViewer viewer{host, host.prompt, folder.path()};
 };
 
-TEST_F(RulesViewer, LoadsTheRulesFileOfTheCurrentLanguageAtEveryActivation) {
+TEST_F(RulesViewerTest, LoadsTheRulesFileOfTheCurrentLanguageAtEveryActivation) {
     ASSERT_TRUE(writeRules(1, "{\\rtf1\\ansi\\ansicpg1252 English \\b rules\\b0\\par}"));
     ASSERT_TRUE(writeRules(2, "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e0\\'e2\\'e8\\'eb\\'e0\\par}"));
 
-    host.language = 2;
-    viewer.FormActivate();
+    open(2);
     EXPECT_EQ(viewer.windowTitle(), "Правила игры");
     EXPECT_EQ(shownText(), "Правила");
 
-    host.language = 1;
-    viewer.FormActivate();
+    open(1);
     EXPECT_EQ(viewer.windowTitle(), "Game rules");
     EXPECT_EQ(shownText(), "English rules");
-    EXPECT_TRUE(host.fakePrompt.errors.empty());
+    EXPECT_TRUE(errors().isEmpty());
 }
 
-TEST_F(RulesViewer, MissingFileIsReportedAndTheTextHeldBeforeStays) {
-    host.language = 2;
-    viewer.FormActivate();
-    ASSERT_EQ(host.fakePrompt.errors.size(), 1u);
-    EXPECT_EQ(host.fakePrompt.errors[0], "Cannot open file help.2");
+TEST_F(RulesViewerTest, MissingFileIsReportedAndTheTextHeldBeforeStays) {
+    open(2);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_EQ(errors()[0], "Cannot open file " + folder.filePath("help.2"));
     EXPECT_EQ(shownText(), "");
     EXPECT_EQ(viewer.windowTitle(), "Правила игры");
 
     ASSERT_TRUE(writeRules(1, "{\\rtf1 Kept}"));
-    host.language = 1;
-    viewer.FormActivate();
-    host.language = 2;
-    viewer.FormActivate();
-    ASSERT_EQ(host.fakePrompt.errors.size(), 2u);
-    EXPECT_EQ(host.fakePrompt.errors[1], "Cannot open file help.2");
+    open(1);
+    open(2);
+    ASSERT_EQ(errors().size(), 2);
+    EXPECT_EQ(errors()[1], "Cannot open file " + folder.filePath("help.2"));
     EXPECT_EQ(shownText(), "Kept");
 }
 
-TEST_F(RulesViewer, UnreadableFilesAreReportedAndTheTextHeldBeforeStays) {
+TEST_F(RulesViewerTest, UnreadableFilesAreReportedAndTheTextHeldBeforeStays) {
     ASSERT_TRUE(writeRules(1, "{\\rtf1 Kept}"));
-    viewer.FormActivate();
+    open(host.settings.LanguageIndex());
     ASSERT_EQ(shownText(), "Kept");
 
-    host.language = 2;
+    host.settings.SetLanguageIndex(2);
     // A folder in the place of the file cannot be opened.
     ASSERT_TRUE(QDir(folder.path()).mkdir("help.2"));
-    viewer.FormActivate();
+    open(host.settings.LanguageIndex());
     // A file far beyond any rules text (sparse, so it costs no disk) is not read whole.
     ASSERT_TRUE(QDir(folder.path()).rmdir("help.2"));
     QFile huge(folder.filePath("help.2"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(64LL * 1024 * 1024));
     huge.close();
-    viewer.FormActivate();
+    open(host.settings.LanguageIndex());
 
-    ASSERT_EQ(host.fakePrompt.errors.size(), 2u);
-    EXPECT_EQ(host.fakePrompt.errors[0], "Cannot open file help.2");
-    EXPECT_EQ(host.fakePrompt.errors[1], "The file help.2 is too large to show");
+    ASSERT_EQ(errors().size(), 2);
+    EXPECT_EQ(errors()[0], "Cannot open file " + folder.filePath("help.2"));
+    EXPECT_EQ(errors()[1], "The file " + folder.filePath("help.2") + " is too large to show");
     EXPECT_EQ(shownText(), "Kept");
 }
 
-TEST_F(RulesViewer, PlainTextFileIsShownAsPlainText) {
+TEST_F(RulesViewerTest, PlainTextFileIsShownAsPlainText) {
     ASSERT_TRUE(writeRules(1, "Rules in plain text\r\n{\\b braces stay} \\par too\r\n"));
-    viewer.FormActivate();
+    open(host.settings.LanguageIndex());
     EXPECT_EQ(shownText(), "Rules in plain text\n{\\b braces stay} \\par too\n");
-    EXPECT_TRUE(host.fakePrompt.errors.empty());
+    EXPECT_TRUE(errors().isEmpty());
 
     ASSERT_TRUE(writeRules(2, "\xcf\xf0\xe0\xe2\xe8\xeb\xe0 \xe8\xe3\xf0\xfb")); // Windows-1251
-    host.language = 2;
-    viewer.FormActivate();
+    open(2);
     EXPECT_EQ(shownText(), "Правила игры");
 }
 
-TEST_F(RulesViewer, CentresWhatTheFileDoesNotAlign) {
+TEST_F(RulesViewerTest, CentresWhatTheFileDoesNotAlign) {
     viewer.show();
     ASSERT_TRUE(writeRules(1, "{\\rtf1 Unaligned\\par\\pard Left\\par\\qr Right\\par}"));
-    viewer.FormActivate();
-    const qreal width = viewer.RichEdit1->viewport()->width();
-    const qreal centred = LineStart(viewer.RichEdit1, "Unaligned");
+    open(host.settings.LanguageIndex());
+    const qreal width = text()->viewport()->width();
+    const qreal centred = LineStart(text(), "Unaligned");
     EXPECT_GT(centred, width / 4);
     EXPECT_LT(centred, width / 2);
-    EXPECT_LT(LineStart(viewer.RichEdit1, "Left"), 10);
-    EXPECT_GT(LineStart(viewer.RichEdit1, "Right"), width / 2);
+    EXPECT_LT(LineStart(text(), "Left"), 10);
+    EXPECT_GT(LineStart(text(), "Right"), width / 2);
 
     ASSERT_TRUE(writeRules(1, "Plain"));
-    viewer.FormActivate();
-    EXPECT_GT(LineStart(viewer.RichEdit1, "Plain"), width / 4);
+    open(host.settings.LanguageIndex());
+    EXPECT_GT(LineStart(text(), "Plain"), width / 4);
     viewer.hide();
 }
 
-TEST_F(RulesViewer, ShowingLoadsAndReturningFromAnotherWindowReloads) {
+TEST_F(RulesViewerTest, ShowingLoadsAndReturningFromAnotherWindowReloads) {
     ASSERT_TRUE(writeRules(1, "{\\rtf1 First}"));
     viewer.show();
     EXPECT_EQ(shownText(), "First");
@@ -231,144 +175,153 @@ TEST_F(RulesViewer, ShowingLoadsAndReturningFromAnotherWindowReloads) {
     EXPECT_EQ(shownText(), "Second");
 
     // Typing is allowed but never kept: the next showing reads the file.
-    viewer.RichEdit1->setPlainText("typed by the player");
+    text()->setPlainText("typed by the player");
     viewer.hide();
     viewer.show();
     EXPECT_EQ(shownText(), "Second");
     viewer.hide();
 }
 
-TEST_F(RulesViewer, ItsOwnErrorBoxDoesNotMakeItReportAgain) {
-    host.language = 2;
+TEST_F(RulesViewerTest, ItsOwnErrorBoxDoesNotMakeItReportAgain) {
+    host.settings.SetLanguageIndex(2);
     // The real box takes the activation while it is open and gives it back when it closes.
-    host.fakePrompt.duringError = [this] {
+    host.prompt.duringError = [this] {
         QEvent deactivate(QEvent::WindowDeactivate);
         QApplication::sendEvent(&viewer, &deactivate);
     };
     viewer.show();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&viewer, &activate);
-    EXPECT_EQ(host.fakePrompt.errors.size(), 1u);
+    EXPECT_EQ(errors().size(), 1);
 
     // A real return from another window reads (and reports) again.
-    host.fakePrompt.duringError = nullptr;
+    host.prompt.duringError = nullptr;
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(&viewer, &deactivate);
     QApplication::sendEvent(&viewer, &activate);
-    EXPECT_EQ(host.fakePrompt.errors.size(), 2u);
+    EXPECT_EQ(errors().size(), 2);
     viewer.hide();
 }
 
-TEST_F(RulesViewer, FillsItsClientAreaWithoutScrollBars) {
+TEST_F(RulesViewerTest, FillsItsClientAreaWithoutScrollBars) {
     viewer.show();
     EXPECT_EQ(viewer.size(), QSize(376, 399));
-    EXPECT_EQ(viewer.RichEdit1->geometry(), viewer.rect());
+    EXPECT_EQ(text()->geometry(), viewer.rect());
     viewer.resize(500, 300);
     QApplication::processEvents();
-    EXPECT_EQ(viewer.RichEdit1->geometry(), viewer.rect());
-    EXPECT_EQ(viewer.RichEdit1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(viewer.RichEdit1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(viewer.RichEdit1->lineWrapMode(), QTextEdit::WidgetWidth);
-    EXPECT_FALSE(viewer.RichEdit1->isReadOnly());
+    EXPECT_EQ(text()->geometry(), viewer.rect());
+    EXPECT_EQ(text()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(text()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(text()->lineWrapMode(), QTextEdit::WidgetWidth);
+    EXPECT_FALSE(text()->isReadOnly());
     viewer.hide();
 }
 
-TEST_F(RulesViewer, ShippedRulesFilesReadAsRichTextInTheirLanguage) {
-    viewer.setRulesFolder(QStringLiteral(TARVELO_SOURCE_DIR "/assets/help"));
+TEST_F(RulesViewerTest, ShippedRulesFilesReadAsRichTextInTheirLanguage) {
+    RulesViewer shipped(host, host.prompt, QStringLiteral(TARVELO_SOURCE_DIR "/assets/help"));
     struct Row {
         int language;
         const char* expected;
     };
     for (const Row row : {Row{1, "The rules of the game"}, Row{2, "Правила игры"}}) {
-        host.language = row.language;
-        viewer.FormActivate();
-        EXPECT_TRUE(shownText().contains(QString::fromUtf8(row.expected))) << row.language;
-        EXPECT_FALSE(shownText().contains(QLatin1Char('\\'))) << row.language;
-        EXPECT_FALSE(shownText().contains(QLatin1String("Arial"))) << row.language;
+        host.settings.SetLanguageIndex(row.language);
+        shipped.show();
+        const QString shown = shipped.findChild<QTextEdit*>(QStringLiteral("rulesText"))->toPlainText();
+        shipped.hide();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(row.expected))) << row.language;
+        EXPECT_FALSE(shown.contains(QLatin1Char('\\'))) << row.language;
+        EXPECT_FALSE(shown.contains(QLatin1String("Arial"))) << row.language;
     }
-    EXPECT_TRUE(host.fakePrompt.errors.empty());
+    EXPECT_TRUE(errors().isEmpty());
 }
 
-class AboutBox : public ::testing::Test {
+class AboutBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        about.openUrl = [this](const QUrl& url) {
+    AboutBoxTest() { about = make(QString()); }
+    std::unique_ptr<AboutBox> make(const QString& picture) {
+        return std::make_unique<AboutBox>(host, picture, [this](const QUrl& url) {
             opened.push_back(url);
             return true;
-        };
+        });
+    }
+    template <typename T = QLabel> T* child(const char* name) const {
+        return about->findChild<T*>(QLatin1String(name));
     }
     AppGuard app;
-    FakeHost host;
-    TForm8 about{host};
+    support::FakeHost host;
     std::vector<QUrl> opened;
+    std::unique_ptr<AboutBox> about;
 };
 
-TEST_F(AboutBox, ControlsAtTheirPlaces) {
+TEST_F(AboutBoxTest, ControlsAtTheirPlaces) {
+    QFrame* frame = about->findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(frame, nullptr);
     struct Row {
         QWidget* control;
         QPoint at;
     };
     for (const Row& row :
-         {Row{about.Bevel1, {0, 0}}, Row{about.Label1, {8, 8}}, Row{about.Label2, {8, 32}},
-          Row{about.Label4, {8, 56}}, Row{about.Label5, {72, 126}}, Row{about.Label3, {72, 152}},
-          Row{about.Image1, {16, 136}}, Row{about.Button1, {128, 176}}})
+         {Row{frame, {0, 0}}, Row{child("versionLabel"), {8, 8}}, Row{child("authorLabel"), {8, 32}},
+          Row{child("rightsLabel"), {8, 56}}, Row{child("webPageLabel"), {72, 126}},
+          Row{child("contactLabel"), {72, 152}}, Row{child("aboutPicture"), {16, 136}},
+          Row{child<QPushButton>("okButton"), {128, 176}}})
         EXPECT_EQ(row.control->pos(), row.at) << row.control->objectName().toStdString();
-    EXPECT_EQ(about.size(), QSize(337, 209));
-    EXPECT_EQ(about.minimumSize(), about.maximumSize());
-    EXPECT_EQ(about.Bevel1->size(), QSize(337, 209));
-    EXPECT_EQ(about.Bevel1->frameShadow(), QFrame::Sunken);
-    EXPECT_EQ(about.Image1->size(), QSize(33, 33));
-    EXPECT_EQ(about.Button1->size(), QSize(75, 25));
-    EXPECT_EQ(about.Button1->text(), "Ok");
+    EXPECT_EQ(about->size(), QSize(337, 209));
+    EXPECT_EQ(about->minimumSize(), about->maximumSize());
+    EXPECT_EQ(frame->size(), QSize(337, 209));
+    EXPECT_EQ(frame->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(child("aboutPicture")->size(), QSize(33, 33));
+    EXPECT_EQ(child<QPushButton>("okButton")->size(), QSize(75, 25));
+    EXPECT_EQ(child<QPushButton>("okButton")->text(), "Ok");
 
-    for (QLabel* line : {about.Label1, about.Label2, about.Label4}) {
+    for (QLabel* line : {child("versionLabel"), child("authorLabel"), child("rightsLabel")}) {
         EXPECT_EQ(line->font().family(), "MS Sans Serif");
         EXPECT_EQ(line->font().pixelSize(), 13);
         EXPECT_TRUE(line->font().bold());
     }
-    for (QLabel* link : {about.Label5, about.Label3}) {
+    for (QLabel* link : {child("webPageLabel"), child("contactLabel")}) {
         EXPECT_EQ(link->font().pixelSize(), 16);
         EXPECT_TRUE(link->font().bold() && link->font().underline());
         EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
     }
-    EXPECT_EQ(about.Label5->text(), WebPageAddress);
-    EXPECT_EQ(about.Label3->text(), ContactLine);
-    EXPECT_EQ(about.Label5->cursor().shape(), Qt::DragMoveCursor);
+    EXPECT_EQ(child("webPageLabel")->text(), WebPageAddress);
+    EXPECT_EQ(child("contactLabel")->text(), ContactLine);
+    EXPECT_EQ(child("webPageLabel")->cursor().shape(), Qt::DragMoveCursor);
 }
 
-TEST_F(AboutBox, TextsFollowTheLanguageAtEveryShowing) {
-    about.show();
-    EXPECT_EQ(about.windowTitle(), "About ...");
-    EXPECT_EQ(about.Label1->text(), "Version 1.0");
-    EXPECT_EQ(about.Label2->text(), "Author: Tarvelo");
-    EXPECT_EQ(about.Label4->text(), "All rights reserved");
-    about.hide();
-    about.show();
-    EXPECT_EQ(about.Label1->text(), "Version 1.0");
-    about.hide();
+TEST_F(AboutBoxTest, TextsFollowTheLanguageAtEveryShowing) {
+    about->show();
+    EXPECT_EQ(about->windowTitle(), "About ...");
+    EXPECT_EQ(child("versionLabel")->text(), "Version 1.0");
+    EXPECT_EQ(child("authorLabel")->text(), "The Tarvelo developers");
+    EXPECT_EQ(child("rightsLabel")->text(), "Copyright © 2026. All rights reserved.");
+    about->hide();
+    about->show();
+    EXPECT_EQ(child("versionLabel")->text(), "Version 1.0");
+    about->hide();
 
-    host.language = 2;
-    about.show();
-    EXPECT_EQ(about.windowTitle(), "Об игре");
-    EXPECT_EQ(about.Label1->text(), "Версия 1.0");
-    EXPECT_EQ(about.Label2->text(), "Автор: Тарвело");
-    EXPECT_EQ(about.Label4->text(), "Все права защищены");
+    host.settings.SetLanguageIndex(2);
+    about->show();
+    EXPECT_EQ(about->windowTitle(), "Об игре");
+    EXPECT_EQ(child("versionLabel")->text(), "Версия 1.0");
+    EXPECT_EQ(child("authorLabel")->text(), "Разработчики Tarvelo");
+    EXPECT_EQ(child("rightsLabel")->text(), "© 2026. Все права защищены.");
     // Each line fits its text.
-    EXPECT_EQ(about.Label2->width(), about.Label2->sizeHint().width());
-    about.hide();
+    EXPECT_EQ(child("authorLabel")->width(), child("authorLabel")->sizeHint().width());
+    about->hide();
 }
 
-TEST_F(AboutBox, ClickOnTheAddressOpensItAndOkCloses) {
-    about.show();
-    QTest::mouseClick(about.Label5, Qt::LeftButton);
+TEST_F(AboutBoxTest, ClickOnTheAddressOpensItAndOkCloses) {
+    about->show();
+    QTest::mouseClick(child("webPageLabel"), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl(WebPageAddress));
-    EXPECT_TRUE(about.isVisible());
-    QTest::mouseClick(about.Label3, Qt::LeftButton); // the contact line is not a link
+    EXPECT_TRUE(about->isVisible());
+    QTest::mouseClick(child("contactLabel"), Qt::LeftButton); // the contact line is not a link
     EXPECT_EQ(opened.size(), 1u);
 
-    QTest::mouseClick(about.Button1, Qt::LeftButton);
-    EXPECT_FALSE(about.isVisible());
+    QTest::mouseClick(child<QPushButton>("okButton"), Qt::LeftButton);
+    EXPECT_FALSE(about->isVisible());
 }
 
 TEST(AboutBoxAddress, OnlyWebAddressesGoToTheBrowser) {
@@ -389,23 +342,23 @@ TEST(AboutBoxAddress, OnlyWebAddressesGoToTheBrowser) {
         {"/usr/bin/xterm", false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(TForm8::IsWebAddress(QString::fromLatin1(row.address)), row.opens) << row.address;
-    EXPECT_TRUE(TForm8::IsWebAddress(WebPageAddress));
+        EXPECT_EQ(AboutBox::IsWebAddress(QString::fromLatin1(row.address)), row.opens) << row.address;
+    EXPECT_TRUE(AboutBox::IsWebAddress(WebPageAddress));
 }
 
-TEST_F(AboutBox, PictureComesFromItsFileOrIsLeftEmpty) {
+TEST_F(AboutBoxTest, PictureComesFromItsFileOrIsLeftEmpty) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QImage picture(33, 33, QImage::Format_RGB888);
     picture.fill(Qt::red);
     const QString path = folder.filePath("about.bmp");
     ASSERT_TRUE(picture.save(path, "BMP"));
-    about.loadImage(path);
-    ASSERT_FALSE(about.Image1->pixmap().isNull());
-    EXPECT_EQ(about.Image1->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
+    about = make(path);
+    ASSERT_FALSE(child("aboutPicture")->pixmap().isNull());
+    EXPECT_EQ(child("aboutPicture")->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
 
-    about.loadImage(folder.filePath("missing.bmp"));
-    EXPECT_TRUE(about.Image1->pixmap().isNull());
+    about = make(folder.filePath("missing.bmp"));
+    EXPECT_TRUE(child("aboutPicture")->pixmap().isNull());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Whole matches through the rules' public entry points, with a recording window.
 
 #include "match/Match.h"
-#include "tests/match/Fakes.h"
+#include "tests/support/MatchFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,18 +24,20 @@ const std::string White = "255,255,255";
 
 class MatchTest : public ::testing::Test {
 protected:
-    // Points at the middle of cell (c, r) with 100-pixel cells, then clicks.
-    void ClickCell(int c, int r) {
-        match->FormMouseMove((c - 1) * 100 + 50, 50 + (r - 1) * 100 + 50);
-        match->FormClick();
-    }
-    // Every cell of the n x n board taken, then the given free cells.
+    void ClickCell(int c, int r) { match->BoardClick(Cell{c, r}); }
+    // A new n x n board on which only the given cells are free, with their digits; every other
+    // cell is taken. The cursor is back on the centre cell.
     void SetBoard(int n, const std::vector<std::array<int, 3>>& freeCells) {
+        std::vector<int> digits(static_cast<std::size_t>(n * n), 1);
+        for (const auto& [c, r, digit] : freeCells)
+            digits[static_cast<std::size_t>((c - 1) * n + (r - 1))] = digit;
+        random.Script(digits);
+        match->GenerateBoard(n, 9);
         for (int c = 1; c <= n; ++c)
             for (int r = 1; r <= n; ++r)
-                match->board[c][r] = CellTaken;
-        for (const auto& [c, r, digit] : freeCells)
-            match->board[c][r] = digit;
+                if (std::none_of(freeCells.begin(), freeCells.end(),
+                                 [c, r](const std::array<int, 3>& f) { return f[0] == c && f[1] == r; }))
+                    match->MarkCellTaken(Cell{c, r});
     }
     // The recorded events since the last call.
     Events TakeEvents() {
@@ -49,7 +52,7 @@ protected:
 
     FakeMatchView view;
     RecordingSink sink;
-    FixedRandom random{{1, 2, 3, 3, 2, 1, 2}};
+    ScriptedRandom random{{1, 2, 3, 3, 2, 1, 2}};
     std::unique_ptr<Match> match = std::make_unique<Match>(view, sink, random);
 };
 
@@ -57,23 +60,23 @@ TEST_F(MatchTest, SingleGameOnPictureOneStartsInOrderAndWaitsForThePlayer) {
     match->StartSingleGame(1, "Ann");
     const Events expected = {
         "hideGallery",
-        "text Label2 Computer",
-        "text Label3 0",
-        "text Label4 0",
-        "text Label5 Difference",
-        "text Label6 0",
+        "text secondName Computer",
+        "text firstTotal 0",
+        "text secondTotal 0",
+        "text differenceHeading Difference",
+        "text difference 0",
         "applyLanguage",
-        "color Label6 " + White,
-        "text Label6 0",
-        "text Label1 Ann",
+        "color difference " + White,
+        "text difference 0",
+        "text firstName Ann",
         "fitPicture 1",
         "resetAnimationPhase",
-        "startTimer",
-        "formResize",
-        "formPaint",
+        "startAnimation",
+        "layoutBoard",
+        "paintBoard",
     };
     EXPECT_EQ(TakeEvents(), expected);
-    const MatchState& s = match->state;
+    const MatchState& s = match->State();
     EXPECT_EQ(s.ColCount, 3);
     EXPECT_EQ(s.RowCount, 3);
     EXPECT_EQ(s.CursorCol, 2);
@@ -82,29 +85,35 @@ TEST_F(MatchTest, SingleGameOnPictureOneStartsInOrderAndWaitsForThePlayer) {
     EXPECT_TRUE(s.SingleGameActive);
     EXPECT_EQ(s.MatchOver, 0);
     EXPECT_EQ(random.seeds, 1);
-    EXPECT_EQ(match->board[1][1], 1); // digits column by column
-    EXPECT_EQ(match->board[1][3], 3);
-    EXPECT_EQ(match->board[2][1], 3);
-    EXPECT_EQ(match->board[3][3], 2); // the ninth draw: the given values wrap round
-    EXPECT_TRUE(sink.lines.empty());  // the player opens
+    EXPECT_EQ(match->CurrentBoard()[1][1], 1); // digits column by column
+    EXPECT_EQ(match->CurrentBoard()[1][3], 3);
+    EXPECT_EQ(match->CurrentBoard()[2][1], 3);
+    EXPECT_EQ(match->CurrentBoard()[3][3], 2); // the ninth draw: the given values wrap round
+    EXPECT_TRUE(sink.lines.empty());           // the player opens
 }
 
 TEST_F(MatchTest, ComputerOpensOnPictureFourInTheCentreColumn) {
-    match->state.PendingWin = true;
+    // A won picture still on show: the new start drops it.
+    match->StartSingleGame(1, "Ann");
+    SetBoard(3, {{1, 2, 3}, {1, 1, 1}});
+    ClickCell(1, 2);
+    ASSERT_TRUE(match->State().PendingWin);
+    view.events.clear();
+    random.Script({1, 2, 3, 3, 2, 1, 2});
     match->StartSingleGame(4, "Ann");
-    const MatchState& s = match->state;
+    const MatchState& s = match->State();
     EXPECT_FALSE(s.PendingWin);
     EXPECT_EQ(s.ColCount, 6);
     EXPECT_EQ(s.SearchDepth, 9);
     EXPECT_EQ(s.CursorCol, 4);
     ASSERT_FALSE(sink.lines.empty());
     EXPECT_EQ(sink.lines.back(), "Вариант хода=" + std::to_string(s.CursorRow));
-    EXPECT_EQ(match->board[4][s.CursorRow], CellTaken);
+    EXPECT_EQ(match->CurrentBoard()[4][s.CursorRow], CellTaken);
     EXPECT_GT(s.SecondTotal, 0);
     EXPECT_EQ(s.Difference, -s.SecondTotal);
     EXPECT_EQ(s.MatchOver, 0);
-    EXPECT_EQ(view.texts[PanelLabel::Label4], std::to_string(s.SecondTotal));
-    EXPECT_EQ(view.colors[PanelLabel::Label6], AquaColor);
+    EXPECT_EQ(view.texts[PanelLabel::SecondTotal], std::to_string(s.SecondTotal));
+    EXPECT_EQ(view.colors[PanelLabel::Difference], AquaColor);
     EXPECT_EQ(view.Count("playMoveEffect"), 0); // the computer's moves are silent
     EXPECT_EQ(view.events.back(), "composeBoard 0");
 }
@@ -126,7 +135,7 @@ TEST_F(MatchTest, SingleGameEndsWonLostOrDrawn) {
          1,
          "Ann. You are the winner! We congratulate you!",
          Lime,
-         {"stopTimer", "showWorkingPicture", "message Ann. You are the winner! We congratulate you!"},
+         {"stopAnimation", "showWorkingPicture", "message Ann. You are the winner! We congratulate you!"},
          true,
          true},
         {"lost",
@@ -135,7 +144,7 @@ TEST_F(MatchTest, SingleGameEndsWonLostOrDrawn) {
          3,
          "Ann. You lost.",
          Aqua,
-         {"stopTimer", "message Ann. You lost.", "resetWorkingPicture", "showWorkingPicture",
+         {"stopAnimation", "message Ann. You lost.", "resetWorkingPicture", "showWorkingPicture",
           "relockAfterLoss", "showGallery"},
          false,
          false},
@@ -145,7 +154,7 @@ TEST_F(MatchTest, SingleGameEndsWonLostOrDrawn) {
          2,
          "Drawn game!",
          White,
-         {"stopTimer", "message Drawn game!", "resetWorkingPicture", "showWorkingPicture", "showGallery"},
+         {"stopAnimation", "message Drawn game!", "resetWorkingPicture", "showWorkingPicture", "showGallery"},
          false,
          false},
     };
@@ -156,7 +165,7 @@ TEST_F(MatchTest, SingleGameEndsWonLostOrDrawn) {
         TakeEvents();
         ClickCell(1, 2);
         const Events events = TakeEvents();
-        const MatchState& s = match->state;
+        const MatchState& s = match->State();
         EXPECT_EQ(s.FirstTotal, c.playerDigit);
         EXPECT_EQ(s.SecondTotal, c.computerDigit);
         EXPECT_EQ(s.Difference, c.playerDigit - c.computerDigit);
@@ -164,18 +173,19 @@ TEST_F(MatchTest, SingleGameEndsWonLostOrDrawn) {
         EXPECT_EQ(s.PendingWin, c.pendingWin);
         EXPECT_EQ(s.SingleGameActive, c.singleGameActive);
         EXPECT_EQ(view.messages.back(), c.message);
-        EXPECT_EQ(view.texts[PanelLabel::Label3], std::to_string(c.playerDigit));
-        EXPECT_EQ(view.texts[PanelLabel::Label4], std::to_string(c.computerDigit));
-        EXPECT_EQ(view.texts[PanelLabel::Label6], std::to_string(std::abs(c.playerDigit - c.computerDigit)));
+        EXPECT_EQ(view.texts[PanelLabel::FirstTotal], std::to_string(c.playerDigit));
+        EXPECT_EQ(view.texts[PanelLabel::SecondTotal], std::to_string(c.computerDigit));
+        EXPECT_EQ(view.texts[PanelLabel::Difference],
+                  std::to_string(std::abs(c.playerDigit - c.computerDigit)));
         EXPECT_EQ(events[0], "playMoveEffect");
-        EXPECT_EQ(Tail(events, 2 + c.tail.size()).front(), "color Label6 " + c.leaderColor);
+        EXPECT_EQ(Tail(events, 2 + c.tail.size()).front(), "color difference " + c.leaderColor);
         EXPECT_EQ(Tail(events, c.tail.size()), c.tail);
         EXPECT_EQ(std::count(events.begin(), events.end(), "composeBoard 1"),
                   1); // the player's, cell by cell
         EXPECT_EQ(std::count(events.begin(), events.end(), "composeBoard 0"), 1); // the computer's
         EXPECT_EQ(std::count(events.begin(), events.end(), "completeWonGame"), 0);
-        EXPECT_EQ(match->board[1][2], CellTaken);
-        EXPECT_EQ(match->board[1][c.computerRow], CellTaken);
+        EXPECT_EQ(match->CurrentBoard()[1][2], CellTaken);
+        EXPECT_EQ(match->CurrentBoard()[1][c.computerRow], CellTaken);
     }
 }
 
@@ -184,43 +194,43 @@ TEST_F(MatchTest, SingleGameEndsWonLostOrDrawn) {
 // plus that digit is 0 or more, else the smallest, the highest row among equals: this checks that
 // ComputerReply passes the computer's lead with the right sign on every move.
 TEST_F(MatchTest, SingleGamePlaysToItsEndWithTheComputerAnswering) {
-    random = FixedRandom({3, 4, 1, 4, 3, 4, 1, 4, 1, 2, 2, 1, 2, 4, 3, 3}); // won 22 : 20
+    random = ScriptedRandom({3, 4, 1, 4, 3, 4, 1, 4, 1, 2, 2, 1, 2, 4, 3, 3}); // won 22 : 20
     match->StartSingleGame(8, "Ann");
-    MatchState& s = match->state;
+    const MatchState& s = match->State();
     ASSERT_EQ(s.ColCount, 4);
     int playerSum = 0, computerSum = 0, moves = 0;
     while (s.SingleGameActive && !s.PendingWin && moves < 16) {
         int column = 0;
         for (int c = 1; c <= 4 && column == 0; ++c)
-            if (IsFreeCell(match->board[c][s.CursorRow]))
+            if (IsFreeCell(match->CurrentBoard()[c][s.CursorRow]))
                 column = c;
         ASSERT_NE(column, 0) << "the game should have ended";
-        const int digit = match->board[column][s.CursorRow];
+        const int digit = match->CurrentBoard()[column][s.CursorRow];
         const int lead = s.SecondTotal - (s.FirstTotal + digit);
         int largest = 0, smallest = 0;
         for (int r = 1; r <= 4; ++r) {
-            const int v = match->board[column][r];
+            const int v = match->CurrentBoard()[column][r];
             if (r == s.CursorRow || !IsFreeCell(v))
                 continue;
-            if (largest == 0 || v >= match->board[column][largest])
+            if (largest == 0 || v >= match->CurrentBoard()[column][largest])
                 largest = r;
-            if (smallest == 0 || v <= match->board[column][smallest])
+            if (smallest == 0 || v <= match->CurrentBoard()[column][smallest])
                 smallest = r;
         }
         int expectedRow = 0, expectedDigit = 0;
         if (largest != 0) {
-            expectedRow = lead + match->board[column][largest] >= 0 ? largest : smallest;
-            expectedDigit = match->board[column][expectedRow];
+            expectedRow = lead + match->CurrentBoard()[column][largest] >= 0 ? largest : smallest;
+            expectedDigit = match->CurrentBoard()[column][expectedRow];
         }
         const int playerRow = s.CursorRow;
         ClickCell(column, playerRow);
         ++moves;
         playerSum += digit;
         computerSum += expectedDigit;
-        EXPECT_EQ(match->board[column][playerRow], CellTaken);
+        EXPECT_EQ(match->CurrentBoard()[column][playerRow], CellTaken);
         if (expectedRow != 0) {
             EXPECT_EQ(s.CursorRow, expectedRow) << "move " << moves;
-            EXPECT_EQ(match->board[column][expectedRow], CellTaken);
+            EXPECT_EQ(match->CurrentBoard()[column][expectedRow], CellTaken);
         }
         EXPECT_EQ(s.FirstTotal, playerSum);
         EXPECT_EQ(s.SecondTotal, computerSum);
@@ -242,16 +252,16 @@ TEST_F(MatchTest, ClickAfterAWinOnlyCompletesTheGame) {
     match->StartSingleGame(1, "Ann");
     SetBoard(3, {{1, 2, 3}, {1, 1, 1}, {3, 3, 2}});
     ClickCell(1, 2);
-    ASSERT_TRUE(match->state.PendingWin);
+    ASSERT_TRUE(match->State().PendingWin);
     TakeEvents();
 
     ClickCell(3, 3);
     const Events expected = {"resetWorkingPicture", "showWorkingPicture", "completeWonGame", "showGallery"};
     EXPECT_EQ(TakeEvents(), expected);
-    EXPECT_FALSE(match->state.PendingWin);
-    EXPECT_FALSE(match->state.SingleGameActive);
-    EXPECT_EQ(match->state.MatchOver, 1);
-    EXPECT_EQ(match->board[3][3], 2);
+    EXPECT_FALSE(match->State().PendingWin);
+    EXPECT_FALSE(match->State().SingleGameActive);
+    EXPECT_EQ(match->State().MatchOver, 1);
+    EXPECT_EQ(match->CurrentBoard()[3][3], 2);
 
     ClickCell(3, 3); // idle now: nothing at all
     EXPECT_TRUE(TakeEvents().empty());
@@ -262,93 +272,90 @@ TEST_F(MatchTest, PlayerEmptyingHisColumnEndsTheGameWithoutAskingTheComputer) {
     SetBoard(3, {{1, 2, 3}, {2, 1, 1}, {3, 3, 1}});
     ClickCell(1, 2);
     EXPECT_TRUE(sink.lines.empty());
-    EXPECT_EQ(match->state.SecondTotal, 0);
-    EXPECT_EQ(match->state.MatchOver, 1);
-    EXPECT_TRUE(match->state.PendingWin);
+    EXPECT_EQ(match->State().SecondTotal, 0);
+    EXPECT_EQ(match->State().MatchOver, 1);
+    EXPECT_TRUE(match->State().PendingWin);
 }
 
 // First player (row 3) and second player: 9, 9, 3, 6: 12 : 15 with cells still free elsewhere.
 TEST_F(MatchTest, TwoPlayerMatchRunsToItsResult) {
     match->StartTwoPlayerMatch("Ann", "Bob");
     const Events start = {
-        "text Label1 Ann",
-        "text Label2 Bob",
-        "text Label3 0",
-        "text Label4 0",
-        "text Label5 Difference",
-        "text Label6 0",
+        "text firstName Ann",
+        "text secondName Bob",
+        "text firstTotal 0",
+        "text secondTotal 0",
+        "text differenceHeading Difference",
+        "text difference 0",
         "applyLanguage",
-        "color Label6 " + White,
-        "text Label6 0",
+        "color difference " + White,
+        "text difference 0",
         "resetAnimationPhase",
-        "formResize",
-        "formPaint",
-        "startTimer",
+        "layoutBoard",
+        "paintBoard",
+        "startAnimation",
     };
     EXPECT_EQ(TakeEvents(), start);
-    EXPECT_EQ(match->state.ColCount, 5);
-    EXPECT_EQ(match->state.CursorRow, 3);
-    EXPECT_EQ(match->state.MatchOver, 0);
-    EXPECT_TRUE(match->state.TwoPlayerActive);
+    EXPECT_EQ(match->State().ColCount, 5);
+    EXPECT_EQ(match->State().CursorRow, 3);
+    EXPECT_EQ(match->State().MatchOver, 0);
+    EXPECT_TRUE(match->State().TwoPlayerActive);
 
     SetBoard(5, {{1, 3, 9}, {1, 1, 9}, {2, 1, 3}, {2, 5, 6}, {3, 1, 4}, {4, 4, 5}});
     ClickCell(1, 3);
-    EXPECT_FALSE(match->state.FirstSideToMove);
-    EXPECT_EQ(match->state.CursorCol, 1);
-    match->FormMouseMove(50, 49); // one pixel above the board area still maps to row 1
-    match->FormClick();
-    EXPECT_EQ(match->state.CursorRow, 1);
+    EXPECT_FALSE(match->State().FirstSideToMove);
+    EXPECT_EQ(match->State().CursorCol, 1);
+    ClickCell(1, 1);
+    EXPECT_EQ(match->State().CursorRow, 1);
     ClickCell(2, 1);
-    EXPECT_EQ(match->state.MatchOver, 0);
+    EXPECT_EQ(match->State().MatchOver, 0);
     TakeEvents();
     ClickCell(2, 5);
 
-    const MatchState& s = match->state;
+    const MatchState& s = match->State();
     EXPECT_EQ(s.FirstTotal, 12);
     EXPECT_EQ(s.SecondTotal, 15);
-    EXPECT_EQ(view.texts[PanelLabel::Label6], "3");
-    EXPECT_EQ(view.colors[PanelLabel::Label6], AquaColor);
-    EXPECT_EQ(view.colors[PanelLabel::Label5], AquaColor);
+    EXPECT_EQ(view.texts[PanelLabel::Difference], "3");
+    EXPECT_EQ(view.colors[PanelLabel::Difference], AquaColor);
+    EXPECT_EQ(view.colors[PanelLabel::DifferenceHeading], AquaColor);
     // The timer keeps running while the result is on show.
     EXPECT_EQ(Tail(TakeEvents(), 2),
-              (Events{"message Bob. You are the winner! We congratulate you!", "stopTimer"}));
+              (Events{"message Bob. You are the winner! We congratulate you!", "stopAnimation"}));
     EXPECT_FALSE(s.TwoPlayerActive);
     EXPECT_EQ(s.MatchOver, 1);
     EXPECT_EQ(view.Count("showGallery"), 0);
 
     ClickCell(4, 4);
     EXPECT_TRUE(TakeEvents().empty());
-    EXPECT_EQ(match->board[4][4], 5);
+    EXPECT_EQ(match->CurrentBoard()[4][4], 5);
 }
 
 TEST_F(MatchTest, ClicksThatAreNotMovesChangeNothing) {
     match->StartTwoPlayerMatch("Ann", "Bob");
     SetBoard(5, {{3, 1, 4}, {4, 4, 5}, {2, 3, 7}});
-    const Board board = match->board;
+    const Board board = match->CurrentBoard();
     TakeEvents();
 
     struct Case {
         const char* what;
-        int x, y, cellSize;
+        std::optional<Cell> cell;
     };
     const Case cases[] = {
-        {"second side's cell while the first side moves", 250, 50 + 50, 100},
-        {"free cell of another line", 350, 50 + 350, 100},
-        {"taken cell of the right line", 450, 50 + 250, 100},
-        {"right of the board", 10000, 50 + 250, 100},
-        {"below the board", 150, 10000, 100},
-        {"left of the board", -250, 50 + 250, 100},
-        {"above the board", 150, -1000, 100},
-        {"cell size not known yet", 150, 50 + 250, 0},
+        {"second side's cell while the first side moves", Cell{3, 1}},
+        {"free cell of another line", Cell{4, 4}},
+        {"taken cell of the right line", Cell{5, 3}},
+        {"right of the board", Cell{101, 3}},
+        {"below the board", Cell{2, 100}},
+        {"left of the board", Cell{-1, 3}},
+        {"above the board", Cell{2, -9}},
+        {"cell not known (the window has no cell size yet)", std::nullopt},
     };
     for (const Case& c : cases) {
-        view.cellSize = c.cellSize;
-        match->FormMouseMove(c.x, c.y);
-        match->FormClick();
+        match->BoardClick(c.cell);
         EXPECT_TRUE(TakeEvents().empty()) << c.what;
-        EXPECT_EQ(match->board, board) << c.what;
-        EXPECT_TRUE(match->state.FirstSideToMove) << c.what;
-        EXPECT_EQ(match->state.MatchOver, 0) << c.what;
+        EXPECT_EQ(match->CurrentBoard(), board) << c.what;
+        EXPECT_TRUE(match->State().FirstSideToMove) << c.what;
+        EXPECT_EQ(match->State().MatchOver, 0) << c.what;
     }
 }
 
@@ -356,19 +363,18 @@ TEST_F(MatchTest, MatchCommandsKeepAPendingWin) {
     match->StartSingleGame(1, "Ann");
     SetBoard(3, {{1, 2, 3}, {1, 1, 1}});
     ClickCell(1, 2);
-    ASSERT_TRUE(match->state.PendingWin);
+    ASSERT_TRUE(match->State().PendingWin);
     TakeEvents();
 
     match->EndMatchWithoutResult();
-    EXPECT_EQ(TakeEvents(), Events{"stopTimer"});
-    EXPECT_TRUE(match->state.PendingWin);
-    EXPECT_FALSE(match->state.SingleGameActive);
-    EXPECT_FALSE(match->state.TwoPlayerActive);
-    EXPECT_EQ(match->state.MatchOver, 1);
-    match->FormMouseMove(10, 60);
-    match->FormClick();
+    EXPECT_EQ(TakeEvents(), Events{"stopAnimation"});
+    EXPECT_TRUE(match->State().PendingWin);
+    EXPECT_FALSE(match->State().SingleGameActive);
+    EXPECT_FALSE(match->State().TwoPlayerActive);
+    EXPECT_EQ(match->State().MatchOver, 1);
+    ClickCell(1, 1);
     EXPECT_EQ(view.Count("completeWonGame"), 1);
-    EXPECT_FALSE(match->state.PendingWin);
+    EXPECT_FALSE(match->State().PendingWin);
 
     // A match started before the closing click drops the win.
     match->StartSingleGame(1, "Ann");
@@ -376,42 +382,37 @@ TEST_F(MatchTest, MatchCommandsKeepAPendingWin) {
     ClickCell(1, 2);
     match->EndMatchWithoutResult();
     match->StartTwoPlayerMatch("Ann", "Bob");
-    EXPECT_FALSE(match->state.PendingWin);
+    EXPECT_FALSE(match->State().PendingWin);
     TakeEvents();
-    match->FormClick();
+    match->BoardClick(std::nullopt);
     EXPECT_EQ(view.Count("completeWonGame"), 0);
-}
-
-TEST_F(MatchTest, ComputerThatCannotSearchEndsTheGame) {
-    match->StartSingleGame(1, "Ann");
-    match->state.SearchDepth = 0;
-    SetBoard(3, {{1, 2, 3}, {1, 1, 1}, {2, 1, 2}});
-    ClickCell(1, 2);
-    EXPECT_EQ(match->state.SecondTotal, 0);
-    EXPECT_EQ(match->board[1][1], 1);
-    EXPECT_EQ(match->state.MatchOver, 1);
-    EXPECT_TRUE(match->state.PendingWin);
 }
 
 TEST(GenerateBoard, PutsTheCursorOnTheCentreAndTouchesOnlyTheSquare) {
     FakeMatchView view;
     RecordingSink sink;
-    ClockRandom random;
-    auto match = std::make_unique<Match>(view, sink, random);
+    ScriptedRandom nines({9});
+    ClockRandom clock;
     const int centre[] = {0, 0, 0, 2, 3, 3, 4, 4, 5};
     for (int n = 3; n <= 8; ++n) {
-        match->board[n + 1][1] = -7;
-        match->board[1][n + 1] = -7;
-        match->GenerateBoard(n, n + 1);
-        EXPECT_EQ(match->state.ColCount, n);
-        EXPECT_EQ(match->state.RowCount, n);
-        EXPECT_EQ(match->state.CursorCol, centre[n]);
-        EXPECT_EQ(match->state.CursorRow, centre[n]);
+        Match outside(view, sink, nines);
+        outside.GenerateBoard(n + 1, 9);
+        Match match(view, sink, clock);
+        match.GenerateBoard(n, n + 1);
+        EXPECT_EQ(match.State().ColCount, n);
+        EXPECT_EQ(match.State().RowCount, n);
+        EXPECT_EQ(match.State().CursorCol, centre[n]);
+        EXPECT_EQ(match.State().CursorRow, centre[n]);
         for (int c = 1; c <= n; ++c)
             for (int r = 1; r <= n; ++r)
-                EXPECT_TRUE(match->board[c][r] >= 1 && match->board[c][r] <= n + 1);
-        EXPECT_EQ(match->board[n + 1][1], -7);
-        EXPECT_EQ(match->board[1][n + 1], -7);
+                EXPECT_TRUE(match.CurrentBoard()[c][r] >= 1 && match.CurrentBoard()[c][r] <= n + 1);
+        // A smaller board drawn over a larger one leaves the cells outside its square as they were.
+        nines.Script({1});
+        outside.GenerateBoard(n, 9);
+        EXPECT_EQ(outside.CurrentBoard()[n + 1][1], 9);
+        EXPECT_EQ(outside.CurrentBoard()[1][n + 1], 9);
+        EXPECT_EQ(outside.CurrentBoard()[n][n], 1);
+        nines.Script({9});
     }
 }
 

@@ -2,8 +2,8 @@
 // their ties, the exact analysis output.
 
 #include "match/Search.h"
-#include "tests/match/Fakes.h"
 #include "tests/match/PlainSearch.h"
+#include "tests/support/MatchFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "tools/assets/Music.h"
 
+#include "data/RuntimeFiles.h"
+
 #include "tools/assets/Midi.h"
 
 #include <algorithm>
@@ -560,10 +562,12 @@ std::vector<MusicFile> MakeMusic() {
     auto add = [&](const char* name, const Song& song) {
         files.push_back({name, song.title, Arranger(song).Render()});
     };
-    add("kipyasvoboden.mid", Kalinka());
-    add("korni0.mid", Mesyats());
-    add("poterjanniirai.mid", Volga());
-    add("plakalabereza.mid", BirchLament());
+    // Tracks 1..4 of the game's rotation.
+    const auto& names = tarvelo::files::MusicTracks;
+    add(names[0], Kalinka());
+    add(names[1], Mesyats());
+    add(names[2], Volga());
+    add(names[3], BirchLament());
     return files;
 }
 

@@ -7,6 +7,7 @@
 // and comes out byte for byte the same on every run. The optional third argument also writes a PNG
 // that shows all generated pictures side by side, for looking at them.
 
+#include "data/RuntimeFiles.h"
 #include "tools/assets/FileOut.h"
 #include "tools/assets/Music.h"
 #include "tools/assets/Pictures.h"
@@ -76,35 +77,38 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const QString datas = game + QStringLiteral("/datas/");
+    namespace files = tarvelo::files;
+    const auto path = [&game](const char* relative) { return game + "/" + QString::fromLatin1(relative); };
     QList<QPair<QString, QImage>> shown;
     bool ok = true;
     for (int skin = 1; skin <= 2; ++skin) {
-        const QString s = skin == 2 ? QStringLiteral("S") : QString();
+        const files::SkinPictures& names = files::SkinPicturesOf(skin);
         const QImage sheet = MakeDigitSheet(skin);
         const QImage background = MakeBackground(skin);
         const QImage dot = MakeDot(skin);
         const QImage header = MakeHeader(skin);
-        ok = Write(datas + "Numbers" + s + ".jpg", EncodeJpeg(sheet, 93)) && ok;
-        ok = Write(datas + "fon" + s + ".jpg", EncodeJpeg(background, 92)) && ok;
-        ok = Write(datas + "Border" + s + ".bmp", EncodeBmp24(dot)) && ok;
-        ok = Write(datas + "Borderup" + s + ".bmp", EncodeBmp24(header)) && ok;
-        shown << qMakePair("Numbers" + s + ".jpg", sheet) << qMakePair("fon" + s + ".jpg", background)
-              << qMakePair("Borderup" + s + ".bmp", header) << qMakePair("Border" + s + ".bmp", dot);
+        ok = Write(path(names.digitSheet), EncodeJpeg(sheet, 93)) && ok;
+        ok = Write(path(names.background), EncodeJpeg(background, 92)) && ok;
+        ok = Write(path(names.dot), EncodeBmp24(dot)) && ok;
+        ok = Write(path(names.header), EncodeBmp24(header)) && ok;
+        shown << qMakePair(QString::fromLatin1(names.digitSheet), sheet)
+              << qMakePair(QString::fromLatin1(names.background), background)
+              << qMakePair(QString::fromLatin1(names.header), header)
+              << qMakePair(QString::fromLatin1(names.dot), dot);
     }
     const QImage lock = MakeLock();
     const QImage about = MakeAboutPicture();
-    ok = Write(datas + "close.bmp", EncodeBmp24(lock)) && ok;
-    ok = Write(datas + "about.bmp", EncodeBmp24(about)) && ok;
-    shown << qMakePair(QStringLiteral("close.bmp"), lock) << qMakePair(QStringLiteral("about.bmp"), about);
+    ok = Write(path(files::LockPicture), EncodeBmp24(lock)) && ok;
+    ok = Write(path(files::AboutPicture), EncodeBmp24(about)) && ok;
+    shown << qMakePair(QString::fromLatin1(files::LockPicture), lock)
+          << qMakePair(QString::fromLatin1(files::AboutPicture), about);
 
-    ok = Write(game + "/gib_drop.WAV", MakeDropWav()) && ok;
+    ok = Write(path(files::MoveSound), MakeDropWav()) && ok;
     try {
         for (const MusicFile& m : MakeMusic())
-            ok =
-                Write(game + "/" + QString::fromStdString(m.fileName),
-                      QByteArray(reinterpret_cast<const char*>(m.bytes.data()), qsizetype(m.bytes.size()))) &&
-                ok;
+            ok = Write(path(m.fileName.c_str()), QByteArray(reinterpret_cast<const char*>(m.bytes.data()),
+                                                            qsizetype(m.bytes.size()))) &&
+                 ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvelo_genassets: music: %s\n", e.what());
         ok = false;

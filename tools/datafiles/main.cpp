@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     }
     const tarvelo::SettingsRecord settings;
     const tarvelo::PlayerRegistry registry;
-    bool ok = WriteIfAbsent(folder / tarvelo::SettingsFileName, settings.Bytes());
-    ok = WriteIfAbsent(folder / tarvelo::RegistryFileName, registry.Bytes()) && ok;
+    bool ok = WriteIfAbsent(folder / tarvelo::files::Settings, settings.Bytes());
+    ok = WriteIfAbsent(folder / tarvelo::files::Registry, registry.Bytes()) && ok;
     return ok ? 0 : 1;
 }

@@ -29,8 +29,8 @@ struct InputError {
 
 class StdoutSink final : public tarvelo::AnalysisSink {
 public:
-    void setWorkCell(int, int, const std::string&) override {}
-    void addLine(const std::string& text) override {
+    void SetWorkCell(int, int, const std::string&) override {}
+    void AddLine(const std::string& text) override {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
     }

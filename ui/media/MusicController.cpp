@@ -1,5 +1,7 @@
 #include "ui/media/MusicController.h"
 
+#include "data/RuntimeFiles.h"
+
 #include <QDir>
 #include <QRandomGenerator>
 
@@ -9,7 +11,7 @@ MusicController::MusicController(SoundBackend& sound, MusicPlayer& player, Error
     const int first = random ? random(1, 4) : QRandomGenerator::global()->bounded(1, 5);
     // A source that strays outside 1..4 must not index past the track table.
     musicTrack_ = (first - 1) % 4 >= 0 ? (first - 1) % 4 + 1 : (first - 1) % 4 + 5;
-    player_.SetEndNotice([this] { MediaPlayer1Notify(); });
+    player_.SetEndNotice([this] { TrackEnded(); });
 }
 
 MusicController::~MusicController() {
@@ -22,11 +24,11 @@ QString MusicController::FilePath(const char* name) const {
 }
 
 void MusicController::PlayMoveEffect() {
-    if (sfxOn_ && !shutDown_)
-        sound_.PlayEffect(FilePath(EffectFile));
+    if (!shutDown_)
+        sound_.PlayEffect(FilePath(tarvelo::files::MoveSound));
 }
 
-void MusicController::StartMusic() {
+void MusicController::PlayCurrentTrack() {
     if (shutDown_)
         return;
     if (!sound_.Available()) {
@@ -41,7 +43,7 @@ void MusicController::StartMusic() {
     if (!musicOn_)
         return;
     QString error;
-    if (!player_.Open(FilePath(TrackFiles[musicTrack_ - 1]), &error)) {
+    if (!player_.Open(FilePath(tarvelo::files::MusicTracks[musicTrack_ - 1]), &error)) {
         if (onError_)
             onError_(error);
         return;
@@ -50,30 +52,20 @@ void MusicController::StartMusic() {
     musicTrack_ = musicTrack_ == 4 ? 1 : musicTrack_ + 1;
 }
 
-void MusicController::MediaPlayer1Notify() {
+void MusicController::TrackEnded() {
     if (player_.IsStopped())
-        StartMusic();
-}
-
-bool MusicController::N20Click() {
-    sfxOn_ = !sfxOn_;
-    return sfxOn_;
-}
-
-bool MusicController::N22Click() {
-    MusicSwitched(!musicOn_);
-    return musicOn_;
+        PlayCurrentTrack();
 }
 
 void MusicController::StartMusic(bool musicChecked) {
     musicOn_ = musicChecked;
-    StartMusic();
+    PlayCurrentTrack();
 }
 
 void MusicController::MusicSwitched(bool checked) {
     musicOn_ = checked;
     if (musicOn_)
-        StartMusic();
+        PlayCurrentTrack();
     else
         player_.Stop();
 }

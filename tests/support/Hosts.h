@@ -1,0 +1,52 @@
+#pragma once
+// The main window as the other windows see it: a real registry and settings record, a match of its
+// own when a test gives it one, recording message boxes, and a record of every call into it.
+
+#include "data/PlayerRegistry.h"
+#include "data/Settings.h"
+#include "match/Match.h"
+#include "tests/support/WindowSupport.h"
+#include "ui/GameHost.h"
+
+#include <QString>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace support {
+
+class FakeHost : public TwoPlayerHost, public ChoosePlayerHost, public NewPlayerHost, public AnalysisHost {
+public:
+    QString LanguageText(int entry) const override {
+        return QString::fromStdString(settings.LanguageText(entry));
+    }
+    int LanguageIndex() const override { return settings.LanguageIndex(); }
+    const tarvelo::PlayerRegistry& Players() const override { return registry; }
+    Prompt& Messages() override { return prompt; }
+    bool CheckPassword(int slot, const std::string& typed) override {
+        return registry.CheckPassword(slot, typed);
+    }
+    int AddPlayer(const std::string& name, const std::string& password) override {
+        const int slot = registry.AddPlayer(name, password);
+        added.push_back(slot);
+        return slot;
+    }
+    void SinglePlayerChosen(int slot, const QString& name) override {
+        singleChoices.emplace_back(slot, name);
+    }
+    void TwoPlayersChosen(const QString& first, const QString& second) override {
+        twoChoices.emplace_back(first, second);
+    }
+    tarvelo::Match& MatchInPlay() override { return *match; }
+
+    tarvelo::PlayerRegistry registry;
+    tarvelo::SettingsRecord settings;
+    tarvelo::Match* match = nullptr;
+    RecordingPrompt prompt;
+    std::vector<int> added;
+    std::vector<std::pair<int, QString>> singleChoices;
+    std::vector<std::pair<QString, QString>> twoChoices;
+};
+
+} // namespace support

@@ -1,0 +1,191 @@
+#include "tests/support/WindowSupport.h"
+
+#include "data/PlayerRegistry.h"
+#include "data/RuntimeFiles.h"
+#include "data/Settings.h"
+#include "ui/BoardGeometry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace support {
+
+void EnsureApplication() {
+    if (QApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tarvelo_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv); // lives for the whole test run
+}
+
+void RecordingPrompt::info(const QString& text) {
+    infos << text;
+}
+
+void RecordingPrompt::error(const QString& text) {
+    errors << text;
+    if (duringError)
+        duringError();
+}
+
+QColor TileColor(int digit, int skin) {
+    const QColor colour = QColor::fromHsv((digit * 40) % 360, 200, 200);
+    return skin == 1 ? colour : colour.darker(200);
+}
+QColor PictureColor(int picture) {
+    return QColor::fromHsv((picture * 15) % 360, 120, 90 + picture * 5);
+}
+QColor BackgroundColor(int skin) {
+    return skin == 1 ? QColor(30, 60, 90) : QColor(90, 30, 30);
+}
+
+bool Near(const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+namespace {
+
+void SaveImage(const QString& path, const QImage& image) {
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_TRUE(image.save(path, nullptr, 95)) << path.toStdString();
+}
+
+QImage Filled(int w, int h, const QColor& color) {
+    QImage image(w, h, QImage::Format_RGB888);
+    image.fill(color);
+    return image;
+}
+
+QString In(const QString& root, const char* relative) {
+    return root + "/" + QString::fromLatin1(relative);
+}
+
+} // namespace
+
+void WriteRuntimeFolder(const QString& root, int skin) {
+    namespace files = tarvelo::files;
+    for (int s = 1; s <= 2; ++s) {
+        const files::SkinPictures& names = files::SkinPicturesOf(s);
+        QImage sheet = Filled(board::DigitSheetSize, board::DigitSheetSize, Qt::black);
+        QPainter painter(&sheet);
+        for (int d = 1; d <= 9; ++d)
+            painter.fillRect(board::DigitTileRect(d), TileColor(d, s));
+        painter.end();
+        SaveImage(In(root, names.digitSheet), sheet);
+        SaveImage(In(root, names.background),
+                  Filled(board::OuterWidth, board::OuterHeight, BackgroundColor(s)));
+        QImage dot = Filled(16, 16, QColor(255, 0, 255));
+        QPainter(&dot).fillRect(3, 3, 10, 10, s == 1 ? QColor(250, 200, 0) : QColor(0, 200, 250));
+        SaveImage(In(root, names.dot), dot);
+        QImage header = Filled(558, 46, s == 1 ? QColor(10, 20, 60) : QColor(60, 10, 20));
+        header.setPixelColor(0, 45, QColor(1, 2, 3)); // the key colour
+        SaveImage(In(root, names.header), header);
+    }
+    QImage lock = Filled(20, 20, Qt::white);
+    QPainter(&lock).fillRect(4, 4, 12, 12, QColor(200, 160, 0));
+    SaveImage(In(root, files::LockPicture), lock);
+    for (int k = 1; k <= tarvelo::PictureCount; ++k) {
+        SaveImage(In(root, files::PictureFile(k, false).c_str()),
+                  Filled(board::BoardAreaWidth(), board::BoardAreaHeight(), PictureColor(k)));
+        SaveImage(In(root, files::PictureFile(k, true).c_str()), Filled(97, 57, PictureColor(k)));
+    }
+    tarvelo::SettingsRecord settings;
+    tarvelo::SaveSettings(settings, In(root, files::Settings).toStdString());
+    tarvelo::PlayerRegistry registry;
+    registry.AddPlayer("Anna", "secret");
+    registry.SetSkinNumber(skin);
+    tarvelo::SavePlayerRegistry(registry, In(root, files::Registry).toStdString());
+}
+
+namespace {
+
+// The widget of `window` that the window system would hand a mouse event at `point` to.
+QWidget* WidgetAt(QWidget* window, QPoint point, QPoint* local) {
+    QWidget* target = window->childAt(point);
+    if (target == nullptr)
+        target = window;
+    *local = target->mapFrom(window, point);
+    return target;
+}
+
+} // namespace
+
+void ClickAt(QWidget* window, QPoint point) {
+    QPoint local;
+    QWidget* target = WidgetAt(window, point, &local);
+    QTest::mouseMove(target, local);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
+}
+
+void DoubleClickAt(QWidget* window, QPoint point) {
+    QPoint local;
+    QWidget* target = WidgetAt(window, point, &local);
+    QTest::mouseMove(target, local);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
+    // The first click may have changed what lies under the pointer; the second press goes to
+    // whatever is there now, as a double-click.
+    target = WidgetAt(window, point, &local);
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, local);
+}
+
+void KeyOn(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+}
+
+QAction* ActionNamed(QWidget* window, const char* name) {
+    QAction* action = window->findChild<QAction*>(QLatin1String(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+}
+
+void AnswerNextModal(std::function<void(QWidget* modal)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, ticks] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) {
+            // A window that never opens stops the waiting after ten seconds, so that it cannot
+            // answer a later test's window.
+            if (++*ticks > 1000) {
+                poll->stop();
+                poll->deleteLater();
+            }
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        QPointer<QWidget> guard(modal);
+        act(modal);
+        if (guard && guard->isVisible())
+            guard->close();
+    });
+    poll->start();
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    return QTest::qWaitFor(done, ms);
+}
+
+} // namespace support

@@ -1,0 +1,79 @@
+#pragma once
+// What the window suites share: the application object, recording message boxes and sound, a
+// runtime folder of flat recognisable pictures, real mouse clicks at a point of a window, and the
+// answering of modal windows.
+
+#include "ui/GameAudio.h"
+#include "ui/Prompt.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <ostream>
+
+class QAction;
+class QWidget;
+
+// Readable texts in test failures.
+void PrintTo(const QString& text, std::ostream* os);
+
+namespace support {
+
+// One QApplication for the whole test program, created on first use, on Qt's offscreen platform
+// unless the environment names another.
+void EnsureApplication();
+
+class RecordingPrompt : public Prompt {
+public:
+    void info(const QString& text) override;
+    void error(const QString& text) override;
+    QStringList infos, errors;
+    // What the real box would do meanwhile (it takes the activation away from the window, ...).
+    std::function<void()> duringError;
+};
+
+class RecordingAudio : public GameAudio {
+public:
+    void PlayMoveEffect() override { ++effects; }
+    void StartMusic(bool checked) override { starts << checked; }
+    void MusicSwitched(bool checked) override { switches << checked; }
+    void StopAll() override { ++stops; }
+    int effects = 0, stops = 0;
+    QList<bool> starts, switches;
+};
+
+// The flat colours of the test pictures: digit tile d, picture k, the two backgrounds.
+QColor TileColor(int digit, int skin = 1);
+QColor PictureColor(int picture);
+QColor BackgroundColor(int skin);
+bool Near(const QColor& a, const QColor& b, int tolerance = 12);
+
+// A complete folder of the game's own files with flat pictures (every file of data/RuntimeFiles.h
+// that the windows read), plus Opt.dat (English) and a Rec.dat with the player "Anna" (password
+// "secret") in slot 1 using `skin`.
+void WriteRuntimeFolder(const QString& root, int skin = 1);
+
+// A left click at `point` of `window` (a top-level window's coordinates), delivered to the widget
+// under the point as the window system would: a press and a release, or a press, a release, a
+// double-click press and a release.
+void ClickAt(QWidget* window, QPoint point);
+void DoubleClickAt(QWidget* window, QPoint point);
+// A key press and release on the widget that has the keyboard focus in `window` (or the window).
+void KeyOn(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The action called `name` among the window's children.
+QAction* ActionNamed(QWidget* window, const char* name);
+
+// Runs `act` on the next modal window once it is open, from inside its event loop, then closes it
+// if `act` left it open, so a failing check never leaves a test hanging. Call before the step that
+// opens the window.
+void AnswerNextModal(std::function<void(QWidget* modal)> act);
+// Waits (running the event loop) until `done` is true, at most `ms` milliseconds.
+bool WaitFor(const std::function<bool()>& done, int ms = 5000);
+
+} // namespace support

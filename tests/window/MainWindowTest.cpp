@@ -1,0 +1,365 @@
+// The main window on a small runtime folder made by the test: start-up and its failures, the
+// board's pixels, single games from the gallery to their end, the animation, skins, language and
+// shutdown. Every step is a player's: clicks on the window, menu commands, keys in the dialogs.
+
+#include "tests/window/WindowTestFixture.h"
+
+#include "data/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace {
+
+using namespace windowtest;
+
+TEST_F(GameWindowTest, StartsWithAnEmptyScorePanelAndEnabledGameCommands) {
+    WriteRuntimeFolder(dir.path());
+    Create();
+    Main().Start();
+    EXPECT_TRUE(prompt.errors.isEmpty()) << prompt.errors.join("; ").toStdString();
+    EXPECT_EQ(Label("firstTotalLabel")->text(), "0");
+    EXPECT_EQ(Label("secondTotalLabel")->text(), "0");
+    EXPECT_EQ(Label("differenceLabel")->text(), "0");
+    EXPECT_EQ(Label("differenceLabel")->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_TRUE(Label("firstNameLabel")->text().isEmpty());
+    EXPECT_TRUE(Label("secondNameLabel")->text().isEmpty());
+    EXPECT_EQ(Label("differenceHeading")->text(), "Difference");
+    EXPECT_EQ(Main().windowTitle(), "Tarvelo");
+    EXPECT_TRUE(Action("singleGameAction")->isEnabled());
+    EXPECT_EQ(State().MatchOver, 1);
+    EXPECT_FALSE(AnimationTimer()->isActive());
+    EXPECT_EQ(Area()->size(), QSize(560, 514));
+    // The music starts once the window is on screen.
+    EXPECT_TRUE(audio.starts.isEmpty());
+    Main().show();
+    EXPECT_TRUE(WaitFor([this] { return !audio.starts.isEmpty(); }));
+    EXPECT_EQ(audio.starts, QList<bool>{true});
+    EXPECT_EQ(Main().minimumSize(), Main().maximumSize()); // the user cannot resize it
+    EXPECT_FALSE(Main().windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(GameWindowTest, WithoutPlayersTheGameCommandsAreDisabled) {
+    WriteRuntimeFolder(dir.path());
+    tarvelo::SavePlayerRegistry(tarvelo::PlayerRegistry{}, Path("Rec.dat").toStdString());
+    Start();
+    for (const char* name : {"singleGameAction", "twoPlayersAction", "recordsAction"})
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    EXPECT_TRUE(Action("newPlayerAction")->isEnabled());
+    EXPECT_TRUE(Action("rulesAction")->isEnabled());
+    // Opening the Game menu keeps them disabled.
+    auto* gameMenu = Main().findChild<QMenu*>(QStringLiteral("gameMenu"));
+    gameMenu->popup(Main().mapToGlobal(QPoint(0, 0)));
+    gameMenu->hide();
+    EXPECT_FALSE(Action("singleGameAction")->isEnabled());
+}
+
+TEST_F(GameWindowTest, SkinTwoFromTheRegistryShowsItsHeader) {
+    WriteRuntimeFolder(dir.path(), 2);
+    Start();
+    EXPECT_TRUE(prompt.errors.isEmpty());
+    EXPECT_EQ(Main().Registry().SkinNumber(), 2);
+    const QImage header = Main().findChild<PictureControl*>(QStringLiteral("headerPicture"))->Picture();
+    ASSERT_FALSE(header.isNull());
+    EXPECT_TRUE(Near(header.pixelColor(100, 10), QColor(60, 10, 20)));
+    // The key colour of the header is see-through.
+    EXPECT_EQ(qAlpha(header.pixel(0, 45)), 0);
+}
+
+TEST_F(GameWindowTest, StartupFailuresNameTheirFileOnceEachAndTheWindowStillWorks) {
+    WriteRuntimeFolder(dir.path());
+    QFile::remove(Path("Opt.dat"));
+    QFile::remove(Path("datas/cars/3.jpg"));
+    QFile::remove(Path("datas/nature/nature2.jpg"));
+    Start();
+    ASSERT_EQ(prompt.errors.size(), 2) << prompt.errors.join("; ").toStdString();
+    EXPECT_EQ(prompt.errors[0], Path("Opt.dat") + ": File not found");
+    EXPECT_EQ(prompt.errors[1], "Cannot open file " + Path("datas/cars/3.jpg"));
+    EXPECT_EQ(Label("differenceHeading")->text(), "Difference"); // built-in texts stand in for the file
+    StartPicture(1);
+    EXPECT_EQ(State().ColCount, 3);
+    EXPECT_EQ(State().MatchOver, 0);
+}
+
+TEST_F(GameWindowTest, DamagedJpegGivesTheDecodersMessage) {
+    WriteRuntimeFolder(dir.path());
+    QFile file(Path("datas/girls/4.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(file.size() / 3);
+    file.close();
+    Start();
+    ASSERT_EQ(prompt.errors.size(), 1);
+    EXPECT_TRUE(prompt.errors[0].contains("JPEG", Qt::CaseInsensitive)) << prompt.errors[0].toStdString();
+    EXPECT_TRUE(Images().FullPictures[22].isNull());
+}
+
+TEST_F(GameWindowTest, TakenCellsShowThePictureAndFreeCellsTheirTile) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    SignIn();
+    EXPECT_TRUE(Label("galleryHeading1")->isVisible());
+    random.Script(tarvelo::testing::DigitsOf({"211", "333", "121"}));
+    ClickThumbnail(1); // picture 1: 3 x 3, the player opens in row 2
+    ASSERT_EQ(State().ColCount, 3);
+    EXPECT_FALSE(Label("galleryHeading1")->isVisible());
+    EXPECT_TRUE(Near(ShownAt(1, 1), TileColor(2))) << ShownAt(1, 1).name().toStdString();
+    ClickCell(2, 2); // the player's 3; the computer answers in column 2
+    EXPECT_TRUE(Near(ShownAt(2, 2), PictureColor(1))) << ShownAt(2, 2).name().toStdString();
+    EXPECT_TRUE(Near(ShownAt(3, 3), TileColor(1)));
+}
+
+TEST_F(GameWindowTest, WonGameShowsThePictureThenOpensTheNextOne) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    SignIn();
+    EXPECT_FALSE(Main().Registry().PictureOpened(1, 2));
+    random.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
+    ClickThumbnail(1);
+    EXPECT_EQ(Label("firstNameLabel")->text(), "Anna");
+    EXPECT_EQ(Label("secondNameLabel")->text(), "Computer");
+    EXPECT_TRUE(AnimationTimer()->isActive());
+    // Column 1 holds nothing but the player's 3: after that move the computer has no reply.
+    MarkTaken({{1, 1}, {1, 3}});
+    ClickCell(1, 2);
+    EXPECT_EQ(audio.effects, 1);
+    ASSERT_EQ(prompt.infos, QStringList{"Anna. You are the winner! We congratulate you!"});
+    EXPECT_TRUE(State().PendingWin);
+    EXPECT_FALSE(AnimationTimer()->isActive());
+    // The whole picture is on show, without digits.
+    EXPECT_TRUE(Near(ShownAt(3, 3), PictureColor(1)));
+    // The closing click only completes the game.
+    ClickCell(2, 2);
+    EXPECT_FALSE(State().PendingWin);
+    EXPECT_TRUE(Main().Registry().PictureOpened(1, 2));
+    EXPECT_TRUE(Thumbnail(2)->isVisible());
+    EXPECT_TRUE(Near(Thumbnail(2)->Picture().pixelColor(1, 1), PictureColor(2)));  // lock gone
+    EXPECT_FALSE(Near(Thumbnail(3)->Picture().pixelColor(6, 6), PictureColor(3))); // still locked
+    EXPECT_EQ(audio.effects, 1);
+}
+
+TEST_F(GameWindowTest, LostGameRelocksTheNewestPicture) {
+    WriteRuntimeFolder(dir.path());
+    WriteRegistry({2, 3});
+    Start();
+    // 5 x 5, the player opens in row 3. Column 1 leaves the player a 1 and the computer a 7, after
+    // which the player's row 5 is used up.
+    StartPicture(3, tarvelo::testing::DigitsOf({"x1111", "x1111", "11111", "x1111", "7xxxx"}));
+    ASSERT_EQ(State().ColCount, 5);
+    MarkTaken({{1, 1}, {1, 2}, {1, 4}, {2, 5}, {3, 5}, {4, 5}, {5, 5}});
+    ClickCell(1, 3);
+    ASSERT_EQ(prompt.infos, QStringList{"Anna. You lost."});
+    EXPECT_FALSE(State().SingleGameActive);
+    EXPECT_FALSE(Main().Registry().PictureOpened(1, 3));
+    EXPECT_TRUE(Main().Registry().PictureOpened(1, 2));
+    EXPECT_TRUE(Thumbnail(1)->isVisible());
+    EXPECT_EQ(Label("secondTotalLabel")->text(), "7");
+    EXPECT_EQ(Label("differenceLabel")->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+}
+
+TEST_F(GameWindowTest, ComputerOpensOnLevelFourAndLockedPicturesStartNothing) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    SignIn();
+    ClickThumbnail(4); // locked for a new player
+    EXPECT_EQ(Main().Session().CurrentPicture, 4);
+    EXPECT_FALSE(State().SingleGameActive);
+    EXPECT_TRUE(Thumbnail(4)->isVisible());
+
+    WriteRegistry({4});
+    Restart();
+    StartPicture(4, {3, 1, 4, 1, 5, 9, 2, 6});
+    ASSERT_EQ(State().ColCount, 6);
+    EXPECT_EQ(State().CursorCol, 4);
+    EXPECT_GT(State().SecondTotal, 0);
+    int taken = 0;
+    for (int r = 1; r <= 6; ++r)
+        taken += Board()[4][r] == tarvelo::CellTaken;
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(audio.effects, 0); // the computer's moves are silent
+}
+
+TEST_F(GameWindowTest, GameCommandsOpenTheirDialogsAndEndTheRunningMatch) {
+    WriteRuntimeFolder(dir.path());
+    {
+        tarvelo::PlayerRegistry registry;
+        registry.AddPlayer("Anna", "secret");
+        registry.AddPlayer("Boris", "secret");
+        tarvelo::SavePlayerRegistry(registry, Path("Rec.dat").toStdString());
+    }
+    Start();
+    StartPicture(1);
+    ASSERT_EQ(State().MatchOver, 0);
+    // New player leaves the running match as it is.
+    AnswerNextModal([](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), "newPlayerDialog");
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    Trigger("newPlayerAction");
+    EXPECT_EQ(State().MatchOver, 0);
+    EXPECT_TRUE(State().SingleGameActive);
+
+    // Two players: the match ends without a result, the dialog's Start begins a 5 x 5 match.
+    AnswerNextModal([this](QWidget* modal) {
+        ASSERT_EQ(modal->objectName(), "twoPlayerDialog");
+        EXPECT_EQ(State().MatchOver, 1);
+        EXPECT_FALSE(State().SingleGameActive);
+        EXPECT_FALSE(AnimationTimer()->isActive());
+        auto* second = modal->findChild<QComboBox*>(QStringLiteral("secondList"));
+        QTest::keyClick(second, Qt::Key_Down);
+        QTest::keyClick(second, Qt::Key_Down);
+        QTest::keyClick(modal->findChild<QComboBox*>(QStringLiteral("firstList")), Qt::Key_Down);
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
+    });
+    Trigger("twoPlayersAction");
+    EXPECT_TRUE(prompt.infos.isEmpty());
+    EXPECT_EQ(Label("firstNameLabel")->text(), "Anna");
+    EXPECT_EQ(Label("secondNameLabel")->text(), "Boris");
+    EXPECT_EQ(State().ColCount, 5);
+    EXPECT_TRUE(State().TwoPlayerActive);
+    EXPECT_TRUE(AnimationTimer()->isActive());
+    // The board lies over the plain background: a taken cell shows it from the next animation tick.
+    ClickCell(1, 3);
+    EXPECT_TRUE(WaitFor([this] { return Near(ShownAt(1, 3), BackgroundColor(1)); }, 1000));
+
+    AnswerNextModal([](QWidget* modal) { EXPECT_EQ(modal->objectName(), "choosePlayerDialog"); });
+    Trigger("singleGameAction");
+    EXPECT_FALSE(State().TwoPlayerActive);
+    for (const auto& [action, dialog] :
+         {std::pair{"recordsAction", "recordsDialog"}, std::pair{"rulesAction", "rulesViewer"},
+          std::pair{"aboutAction", "aboutBox"}}) {
+        QString opened;
+        AnswerNextModal([&opened](QWidget* modal) { opened = modal->objectName(); });
+        Trigger(action);
+        EXPECT_EQ(opened, dialog) << action;
+    }
+}
+
+TEST_F(GameWindowTest, TimerShowsFramesInOrderAndBlinksTheMover) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    StartPicture(1);
+    QList<int> frames;
+    QList<bool> visible;
+    QImage board, shown;
+    // Connected after the window's own handler, so each tick is seen once it has been drawn.
+    QObject::connect(AnimationTimer(), &QTimer::timeout, &Main(), [&] {
+        if (frames.size() == 12)
+            return;
+        frames << Images().AnimationPhase - 1;
+        visible << Label("firstNameLabel")->isVisible();
+        board = Images().BoardImage;
+        shown = Images().AnimationImage;
+    });
+    ASSERT_TRUE(WaitFor([&] { return frames.size() == 12; }));
+    EXPECT_EQ(frames, (QList<int>{0, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1}));
+    // Hidden at the first tick, shown again at the fifth, hidden at the tenth.
+    EXPECT_EQ(visible,
+              (QList<bool>{false, false, false, false, true, true, true, true, true, false, false, false}));
+    EXPECT_TRUE(Label("secondNameLabel")->isVisible());
+    // The frames are drawn over the free cells of the player's row only.
+    const int w = Images().CellWidth, h = Images().CellHeight;
+    EXPECT_NE(shown.copy(0, h, w, h), board.copy(0, h, w, h));
+    EXPECT_EQ(shown.copy(0, 0, w, h), board.copy(0, 0, w, h));
+}
+
+TEST_F(GameWindowTest, SkinsChangeOnlyBetweenMatchesAndFailuresKeepTheOldSkin) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    auto* optionsMenu = Main().findChild<QMenu*>(QStringLiteral("optionsMenu"));
+    auto* skinsMenu = Main().findChild<QMenu*>(QStringLiteral("skinsMenu"));
+    auto openOptions = [&] {
+        optionsMenu->popup(Main().mapToGlobal(QPoint(0, 0)));
+        optionsMenu->hide();
+    };
+    openOptions();
+    EXPECT_TRUE(skinsMenu->isEnabled());
+    StartPicture(1);
+    openOptions();
+    EXPECT_FALSE(skinsMenu->isEnabled());
+    AnswerNextModal([](QWidget*) {}); // Single game ends the match without a result
+    Trigger("singleGameAction");
+    openOptions();
+    EXPECT_TRUE(skinsMenu->isEnabled());
+
+    Trigger("skinTwoAction");
+    EXPECT_EQ(Main().Registry().SkinNumber(), 2);
+    EXPECT_TRUE(Near(Images().BackgroundImage.pixelColor(5, 5), BackgroundColor(2)));
+    QFile::remove(Path("datas/Border.bmp"));
+    Trigger("skinOneAction");
+    ASSERT_EQ(prompt.errors, QStringList{"Cannot open file " + Path("datas/Border.bmp")});
+    EXPECT_EQ(Main().Registry().SkinNumber(), 2);
+    EXPECT_TRUE(Near(Images().BackgroundImage.pixelColor(5, 5), BackgroundColor(2)));
+}
+
+TEST_F(GameWindowTest, LanguageSwitchReachesEverythingVisibleAndSurvivesARestart) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    StartPicture(1);
+    Trigger("russianAction");
+    EXPECT_TRUE(Action("russianAction")->isChecked());
+    EXPECT_FALSE(Action("englishAction")->isChecked());
+    EXPECT_EQ(Main().findChild<QMenu*>(QStringLiteral("gameMenu"))->title(), "Игра");
+    EXPECT_EQ(Action("exitAction")->text(), "Выход");
+    EXPECT_EQ(Action("sfxAction")->text(), "Эфекты");
+    EXPECT_EQ(Label("differenceHeading")->text(), "Разница");
+    EXPECT_EQ(Label("secondNameLabel")->text(), "Компьютер");
+    EXPECT_EQ(Label("galleryHeading4")->text(), "Девушки");
+    EXPECT_EQ(Action("russianAction")->text(), "Русский");
+    // The other windows take the new texts the next time they open.
+    QString newPlayerTitle, okText;
+    AnswerNextModal([&](QWidget* modal) {
+        newPlayerTitle = modal->windowTitle();
+        okText = modal->findChild<QPushButton*>(QStringLiteral("okButton"))->text();
+    });
+    Trigger("newPlayerAction");
+    EXPECT_EQ(newPlayerTitle, "Новый игрок");
+    EXPECT_EQ(okText, "Да");
+    Trigger("exitAction");
+    Restart();
+    EXPECT_TRUE(Action("russianAction")->isChecked());
+    EXPECT_EQ(Action("singleGameAction")->text(), "Одиночная игра");
+}
+
+TEST_F(GameWindowTest, ClosingSavesBothFilesAndAFailedSaveLosesNothingElse) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    StartPicture(1);
+    Trigger("russianAction");
+    // Rec.dat becomes a folder: its save fails, the settings save must still happen.
+    QFile::remove(Path("Opt.dat"));
+    QFile::remove(Path("Rec.dat"));
+    QDir().mkdir(Path("Rec.dat"));
+    Trigger("exitAction");
+    EXPECT_FALSE(Main().isVisible());
+    ASSERT_EQ(prompt.errors.size(), 1);
+    EXPECT_TRUE(prompt.errors[0].startsWith(Path("Rec.dat") + ": ")) << prompt.errors[0].toStdString();
+    EXPECT_EQ(audio.stops, 1);
+    // Once shutdown has started, nothing lays the board out again.
+    const int cellWidth = Images().CellWidth;
+    static_cast<TwoPlayerHost&>(Main()).TwoPlayersChosen("Anna", "Anna");
+    EXPECT_EQ(Images().CellWidth, cellWidth);
+    tarvelo::SettingsRecord settings;
+    tarvelo::LoadSettings(settings, Path("Opt.dat").toStdString());
+    EXPECT_EQ(settings.LanguageIndex(), 2);
+
+    QDir().rmdir(Path("Rec.dat"));
+    Restart();
+    Trigger("skinTwoAction");
+    Main().close(); // the close box does what Exit does
+    tarvelo::PlayerRegistry registry;
+    tarvelo::LoadPlayerRegistry(registry, Path("Rec.dat").toStdString());
+    EXPECT_EQ(registry.SkinNumber(), 2);
+    EXPECT_EQ(std::filesystem::file_size(Path("Rec.dat").toStdString()), 3560u);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    support::EnsureApplication();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

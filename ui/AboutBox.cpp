@@ -1,0 +1,134 @@
+#include "ui/AboutBox.h"
+
+#include "data/Settings.h"
+#include "ui/AppSettings.h"
+#include "ui/FixedTexts.h"
+#include "ui/GameHost.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace Text = tarvelo::Text;
+
+namespace {
+
+// The bundled MS Sans Serif is a bitmap font with one usable size and no bold face; the bold and
+// larger texts of the box take its outline stand-in instead, so they really are bold and of their size.
+QFont FormFont(int pixels, bool bold, bool underline) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    if (bold)
+        font.setStyleStrategy(QFont::ForceOutline);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, const QFont& font) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->move(x, y);
+    return label;
+}
+
+void SetFittedText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
+                   std::function<bool(const QUrl&)> openUrl, QWidget* parent)
+    : QDialog(parent), texts_(texts), openUrl_(std::move(openUrl)) {
+    if (!openUrl_)
+        openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    setObjectName(QStringLiteral("aboutBox"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(337, 209);
+    move(337, 236);
+    setFont(FormFont(11, false, false));
+
+    // Created first, so every other control lies above it.
+    frame_ = new QFrame(this);
+    frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame_->setGeometry(0, 0, 337, 209);
+
+    const QFont lineFont = FormFont(13, true, false);
+    versionLabel_ = MakeLabel(this, "versionLabel", 8, 8, lineFont);
+    authorLabel_ = MakeLabel(this, "authorLabel", 8, 32, lineFont);
+    rightsLabel_ = MakeLabel(this, "rightsLabel", 8, 56, lineFont);
+
+    const QFont linkFont = FormFont(16, true, true);
+    QPalette blue = palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    webPageLabel_ = MakeLabel(this, "webPageLabel", 72, 126, linkFont);
+    webPageLabel_->setPalette(blue);
+    webPageLabel_->setCursor(Qt::DragMoveCursor);
+    webPageLabel_->installEventFilter(this);
+    SetFittedText(webPageLabel_, WebPageAddress);
+    contactLabel_ = MakeLabel(this, "contactLabel", 72, 152, linkFont);
+    contactLabel_->setPalette(blue);
+    contactLabel_->setCursor(Qt::DragMoveCursor);
+    SetFittedText(contactLabel_, ContactLine);
+
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("aboutPicture"));
+    picture_->setGeometry(16, 136, 33, 33);
+    picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QImage image(picturePath);
+    if (!image.isNull())
+        picture_->setPixmap(QPixmap::fromImage(image));
+
+    okButton_ = new QPushButton(fixedtext::AboutOk(), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setGeometry(128, 176, 75, 25);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void AboutBox::ApplyTexts() {
+    setWindowTitle(texts_.LanguageText(Text::About));
+    SetFittedText(versionLabel_, texts_.LanguageText(Text::Version));
+    SetFittedText(authorLabel_, texts_.LanguageText(Text::Author));
+    SetFittedText(rightsLabel_, texts_.LanguageText(Text::Rights));
+}
+
+bool AboutBox::IsWebAddress(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void AboutBox::OpenWebPage() {
+    if (IsWebAddress(WebPageAddress))
+        openUrl_(QUrl(WebPageAddress, QUrl::StrictMode));
+}
+
+bool AboutBox::event(QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        ApplyTexts();
+    return QDialog::event(event);
+}
+
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == webPageLabel_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            webPageLabel_->rect().contains(mouse->position().toPoint())) {
+            OpenWebPage();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The main window's client area below the menu bar. It shows the board area's picture below the
+// score panel and reports the pointer moves and clicks that reach it.
+
+#include <QImage>
+#include <QWidget>
+
+class BoardArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit BoardArea(QWidget* parent = nullptr);
+
+    // What has last been drawn on the board area: 560 x 464 pixels, shown at client (0, 50).
+    QImage& Screen() { return screen_; }
+    const QImage& Screen() const { return screen_; }
+
+signals:
+    // Client coordinates of the pointer.
+    void pointerMoved(int x, int y);
+    // A left click, pressed and released over the area.
+    void clicked();
+    // The board area has reached the screen for the first time.
+    void firstPainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage screen_;
+    bool pressed_ = false;
+    bool painted_ = false;
+};

@@ -1,0 +1,100 @@
+#include "ui/ChoosePlayerDialog.h"
+
+#include "data/PlayerRegistry.h"
+#include "data/Settings.h"
+#include "ui/GameHost.h"
+#include "ui/NewPlayerDialog.h"
+#include "ui/Prompt.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace Text = tarvelo::Text;
+
+ChoosePlayerDialog::ChoosePlayerDialog(ChoosePlayerHost& host, QWidget* parent)
+    : QDialog(parent), host_(host) {
+    setObjectName(QStringLiteral("choosePlayerDialog"));
+    setFixedSize(211, 172);
+
+    titleLabel_ = new QLabel(this);
+    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+    titleLabel_->setGeometry(16, 10, 180, 18);
+
+    playerList_ = new QComboBox(this);
+    playerList_->setObjectName(QStringLiteral("playerList"));
+    playerList_->setEditable(false);
+    playerList_->setGeometry(16, 30, 180, 24);
+
+    passwordLabel_ = new QLabel(this);
+    passwordLabel_->setObjectName(QStringLiteral("passwordLabel"));
+    passwordLabel_->setGeometry(16, 64, 180, 18);
+
+    // No length limit here: a longer text simply never matches a stored password.
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
+    passwordEdit_->setGeometry(16, 84, 180, 22);
+    SetStarEcho(passwordEdit_);
+
+    startButton_ = new QPushButton(this);
+    startButton_->setObjectName(QStringLiteral("startButton"));
+    startButton_->setGeometry(60, 126, 90, 28);
+    startButton_->setAutoDefault(false);
+    startButton_->setDefault(false);
+
+    connect(playerList_, &QComboBox::activated, this, &ChoosePlayerDialog::PlayerPicked);
+    connect(startButton_, &QPushButton::clicked, this, &ChoosePlayerDialog::SignIn);
+    connect(passwordEdit_, &QLineEdit::returnPressed, this, [this] {
+        if (startButton_->isEnabled())
+            SignIn();
+    });
+}
+
+void ChoosePlayerDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Prepare();
+}
+
+void ChoosePlayerDialog::Prepare() {
+    setWindowTitle(host_.LanguageText(Text::SingleGame));
+    titleLabel_->setText(host_.LanguageText(Text::ChoosePlayer));
+    passwordLabel_->setText(host_.LanguageText(Text::Password));
+    startButton_->setText(host_.LanguageText(Text::Start));
+    playerList_->clear();
+    passwordEdit_->clear();
+    startButton_->setEnabled(false);
+    chosenSlot_ = 0;
+
+    const tarvelo::PlayerRegistry& registry = host_.Players();
+    for (int slot = 1; slot <= tarvelo::MaxPlayers; ++slot) {
+        const std::string name = registry.PlayerName(slot);
+        // The slot travels with its name, so a choice never depends on the names being contiguous.
+        if (!name.empty())
+            playerList_->addItem(QString::fromStdString(name), slot);
+    }
+    playerList_->setCurrentIndex(-1);
+}
+
+void ChoosePlayerDialog::PlayerPicked() {
+    const int index = playerList_->currentIndex();
+    if (index < 0)
+        return;
+    chosenSlot_ = playerList_->itemData(index).toInt();
+    startButton_->setEnabled(true);
+}
+
+void ChoosePlayerDialog::SignIn() {
+    if (chosenSlot_ < 1)
+        return;
+    if (!host_.CheckPassword(chosenSlot_, passwordEdit_->text().toStdString())) {
+        host_.Messages().info(host_.LanguageText(Text::WrongPassword));
+        return;
+    }
+    const int slot = chosenSlot_;
+    const QString name = QString::fromStdString(host_.Players().PlayerName(slot));
+    accept();
+    host_.SinglePlayerChosen(slot, name);
+}

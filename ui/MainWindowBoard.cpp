@@ -1,0 +1,191 @@
+// The board area: where a pointer position lies on the board, the cell geometry, the six line
+// frames, the composition of the board image over the working picture, painting, and the animation
+// tick. Everything is composed off-screen; the window gets one draw per change.
+
+#include "ui/MainWindow.h"
+
+#include "ui/BoardArea.h"
+#include "ui/BoardGeometry.h"
+#include "ui/media/ImageFiles.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+QImage Surface(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+void Blit(QImage& target, const QImage& source, int x = 0, int y = 0) {
+    if (source.isNull() || target.isNull())
+        return;
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(x, y, source);
+}
+
+} // namespace
+
+void MainWindow::PointerMoved(int clientX, int clientY) {
+    pointerX_ = clientX;
+    pointerY_ = clientY - board::BoardTop;
+}
+
+void MainWindow::BoardAreaClicked() {
+    std::optional<tarvelo::Cell> cell;
+    if (images_.CellWidth > 0 && images_.CellHeight > 0) {
+        // Truncating division: the two pixel rows between the score panel and the board area
+        // (y -2 and -1) still map to row 1.
+        cell = tarvelo::Cell{pointerX_ / images_.CellWidth + 1, pointerY_ / images_.CellHeight + 1};
+    }
+    match_.BoardClick(cell);
+}
+
+void MainWindow::ResetWorkingPicture() {
+    images_.WorkingPicture = images_.BackgroundImage.isNull()
+                                 ? QImage()
+                                 : images_.BackgroundImage.convertToFormat(QImage::Format_RGB32);
+}
+
+void MainWindow::DrawOnWindow(const QImage& image, bool immediately) {
+    QImage& screen = boardArea_->Screen();
+    Blit(screen, image);
+    const QRect area(0, board::BoardTop, screen.width(), screen.height());
+    if (immediately)
+        boardArea_->repaint(area);
+    else
+        boardArea_->update(area);
+}
+
+void MainWindow::PaintBoard() {
+    DrawOnWindow(images_.BoardImage);
+}
+
+void MainWindow::CutDigitTiles() {
+    for (int d = 1; d <= 9; ++d) {
+        const QRect cell = board::DigitTileRect(d);
+        const QImage& sheet = images_.DigitSheet;
+        images_.DigitTiles[d] =
+            (!sheet.isNull() && sheet.rect().contains(cell)) ? sheet.copy(cell) : QImage();
+        scaledTiles_[d] = QImage();
+    }
+}
+
+void MainWindow::ScaleTilesForCells() {
+    const QSize cell(images_.CellWidth, images_.CellHeight);
+    for (int d = 1; d <= 9; ++d) {
+        if (images_.DigitTiles[d].isNull() || cell.isEmpty()) {
+            scaledTiles_[d] = QImage();
+            continue;
+        }
+        if (scaledTiles_[d].size() == cell)
+            continue;
+        scaledTiles_[d] = images_.DigitTiles[d]
+                              .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    }
+}
+
+void MainWindow::RebuildLineFrames() {
+    const int w = images_.CellWidth;
+    const int h = images_.CellHeight;
+    for (int k = 0; k < 6; ++k) {
+        // Each frame is drawn on a white cell; white is then made see-through.
+        QImage frame = Surface(w, h);
+        frame.fill(Qt::white);
+        if (!dotKeyed_.isNull()) {
+            QPainter painter(&frame);
+            // Nearest-pixel stretching keeps the dot's edges hard, so no blend of the key colour
+            // with the dot survives around it.
+            for (const board::Dot& dot : board::FrameDots(w, h, k))
+                painter.drawImage(dot.rect, dotKeyed_);
+        }
+        images_.LineFrames[k] = KeyedImage(frame, qRgb(255, 255, 255));
+    }
+}
+
+void MainWindow::LayoutBoard() {
+    if (ShutdownStarted)
+        return;
+    const tarvelo::MatchState& state = match_.State();
+    const QSize cell = board::CellSize(state.ColCount, state.RowCount);
+    images_.CellWidth = cell.width();
+    images_.CellHeight = cell.height();
+    ScaleTilesForCells();
+    images_.BoardImage = Surface(board::OuterWidth, board::OuterHeight);
+    Blit(images_.BoardImage, images_.WorkingPicture);
+    RebuildLineFrames();
+    ComposeBoard(false);
+    images_.AnimationImage = images_.BoardImage.copy();
+    PaintBoard();
+}
+
+void MainWindow::ComposeBoard(bool repaintEachCell) {
+    if (images_.BoardImage.isNull())
+        images_.BoardImage = Surface(board::OuterWidth, board::OuterHeight);
+    ScaleTilesForCells();
+    QPainter painter(&images_.BoardImage);
+    if (!images_.WorkingPicture.isNull())
+        painter.drawImage(0, 0, images_.WorkingPicture);
+    const tarvelo::Board& board = match_.CurrentBoard();
+    const tarvelo::MatchState& state = match_.State();
+    for (int c = 1; c <= state.ColCount; ++c) {
+        for (int r = 1; r <= state.RowCount; ++r) {
+            const std::int32_t value = board[c][r];
+            if (tarvelo::IsFreeCell(value) && !scaledTiles_[value].isNull())
+                painter.drawImage((c - 1) * images_.CellWidth, (r - 1) * images_.CellHeight,
+                                  scaledTiles_[value]);
+            if (repaintEachCell) {
+                // The digits are laid down again cell by cell on the window.
+                painter.end();
+                DrawOnWindow(images_.BoardImage, true);
+                painter.begin(&images_.BoardImage);
+            }
+        }
+    }
+}
+
+void MainWindow::ShowWorkingPicture() {
+    if (images_.BoardImage.isNull())
+        images_.BoardImage = Surface(board::OuterWidth, board::OuterHeight);
+    Blit(images_.BoardImage, images_.WorkingPicture);
+    PaintBoard();
+}
+
+void MainWindow::AnimationTick() {
+    QImage& shown = images_.AnimationImage;
+    if (shown.size() != images_.BoardImage.size())
+        shown = Surface(images_.BoardImage.width(), images_.BoardImage.height());
+    Blit(shown, images_.BoardImage);
+    // Phases 1..6 show frames 0..5 once; from then on frames 1..5 go round.
+    images_.AnimationPhase += 1;
+    if (images_.AnimationPhase == 7)
+        images_.AnimationPhase = 2;
+    const int frame = images_.AnimationPhase - 1;
+    const tarvelo::MatchState& state = match_.State();
+    const tarvelo::Board& board = match_.CurrentBoard();
+    const int w = images_.CellWidth;
+    const int h = images_.CellHeight;
+    if (frame >= 0 && frame < 6 && !images_.LineFrames[frame].isNull()) {
+        QPainter painter(&shown);
+        if (state.FirstSideToMove) {
+            for (int c = 1; c <= state.ColCount; ++c)
+                if (tarvelo::IsFreeCell(board[c][state.CursorRow]))
+                    painter.drawImage((c - 1) * w, (state.CursorRow - 1) * h, images_.LineFrames[frame]);
+        } else {
+            for (int r = 1; r <= state.RowCount; ++r)
+                if (tarvelo::IsFreeCell(board[state.CursorCol][r]))
+                    painter.drawImage((state.CursorCol - 1) * w, (r - 1) * h, images_.LineFrames[frame]);
+        }
+    }
+    // The mover's name blinks: hidden at the first phase, shown again at the fifth.
+    if (images_.AnimationPhase == 1 || images_.AnimationPhase == 5) {
+        QLabel* name = state.FirstSideToMove ? firstNameLabel_ : secondNameLabel_;
+        name->setVisible(name->isHidden());
+    }
+    DrawOnWindow(shown);
+}

@@ -1,0 +1,177 @@
+#include "ui/NewPlayerDialog.h"
+
+#include "data/Cp1251.h"
+#include "data/PlayerRegistry.h"
+#include "data/Settings.h"
+#include "ui/FixedTexts.h"
+#include "ui/GameHost.h"
+#include "ui/Prompt.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <exception>
+
+namespace Text = tarvelo::Text;
+
+namespace {
+
+bool HasCp1251Form(const QString& text) {
+    return tarvelo::Utf8ToCp1251(text.toStdString()).has_value();
+}
+
+class StarEchoStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void SetStarEcho(QLineEdit* edit) {
+    // One style for every password field, owned by the application so that it outlives them all.
+    static QPointer<StarEchoStyle> style;
+    if (!style) {
+        style = new StarEchoStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    edit->setStyle(style);
+    edit->setEchoMode(QLineEdit::Password);
+}
+
+NewPlayerDialog::NewPlayerDialog(NewPlayerHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+    setObjectName(QStringLiteral("newPlayerDialog"));
+    setFixedSize(282, 169);
+
+    panel_ = new QFrame(this);
+    panel_->setFrameShape(QFrame::Panel);
+    panel_->setFrameShadow(QFrame::Raised);
+    panel_->setGeometry(8, 8, 266, 153);
+
+    const auto makeLabel = [this](const char* name, int y) {
+        auto* label = new QLabel(panel_);
+        label->setObjectName(QLatin1String(name));
+        label->setGeometry(12, y, 110, 21);
+        return label;
+    };
+    const auto makeEdit = [this](const char* name, int y, bool secret) {
+        auto* edit = new QLineEdit(panel_);
+        edit->setObjectName(QLatin1String(name));
+        edit->setGeometry(126, y, 128, 21);
+        edit->setMaxLength(static_cast<int>(tarvelo::MaxNameBytes));
+        if (secret)
+            SetStarEcho(edit);
+        return edit;
+    };
+    nameLabel_ = makeLabel("nameLabel", 14);
+    nameEdit_ = makeEdit("nameEdit", 14, false);
+    passwordLabel_ = makeLabel("passwordLabel", 44);
+    passwordEdit_ = makeEdit("passwordEdit", 44, true);
+    repeatLabel_ = makeLabel("repeatLabel", 74);
+    repeatEdit_ = makeEdit("repeatEdit", 74, true);
+
+    // No default button: Enter confirms only from the repeat field.
+    const auto makeButton = [this](const char* name, int x) {
+        auto* button = new QPushButton(panel_);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(x, 112, 90, 27);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        return button;
+    };
+    okButton_ = makeButton("okButton", 12);
+    cancelButton_ = makeButton("cancelButton", 164);
+
+    connect(okButton_, &QPushButton::clicked, this, &NewPlayerDialog::Confirm);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(repeatEdit_, &QLineEdit::returnPressed, this, &NewPlayerDialog::Confirm);
+}
+
+void NewPlayerDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Centred on the desktop rather than over the main window.
+    if (const QScreen* desktop = screen())
+        move(desktop->availableGeometry().center() - rect().center());
+    Prepare();
+}
+
+void NewPlayerDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // Every way of closing ends here: nothing typed survives to the next showing.
+    if (!event->spontaneous()) {
+        nameEdit_->clear();
+        passwordEdit_->clear();
+        repeatEdit_->clear();
+    }
+}
+
+void NewPlayerDialog::Prepare() {
+    setWindowTitle(host_.LanguageText(Text::NewPlayer));
+    nameLabel_->setText(host_.LanguageText(Text::Name));
+    passwordLabel_->setText(host_.LanguageText(Text::Password));
+    repeatLabel_->setText(host_.LanguageText(Text::RepeatPassword));
+    okButton_->setText(host_.LanguageText(Text::Ok));
+    cancelButton_->setText(host_.LanguageText(Text::Cancel));
+    nameEdit_->setFocus();
+}
+
+void NewPlayerDialog::Confirm() {
+    const QString name = nameEdit_->text();
+    const QString password = passwordEdit_->text();
+    const QString repeat = repeatEdit_->text();
+    const int language = host_.LanguageIndex();
+
+    // Every refusal keeps the name and empties both password fields.
+    const auto refuse = [this](const QString& message) {
+        if (!message.isEmpty())
+            host_.Messages().info(message);
+        passwordEdit_->clear();
+        repeatEdit_->clear();
+    };
+
+    // The registry stores Windows-1251 bytes only; a character without that form could be neither
+    // stored nor typed back, so such a name or password is refused before anything else.
+    const tarvelo::NewNameProblem problem = host_.Players().CheckNewName(name.toStdString());
+    if (problem == tarvelo::NewNameProblem::NoCp1251Form) {
+        refuse(fixedtext::NameNotStorable(language));
+        return;
+    }
+    if (!HasCp1251Form(password) || !HasCp1251Form(repeat)) {
+        refuse(fixedtext::PasswordNotStorable(language));
+        return;
+    }
+
+    // A name in use, or the empty name: the registry finds it among its free slots, and when all 50
+    // are taken it is refused all the same rather than dropping the oldest player for a nameless one.
+    const bool taken = problem != tarvelo::NewNameProblem::None;
+    if (taken)
+        host_.Messages().info(host_.LanguageText(Text::NameTaken));
+
+    if (!taken && !password.isEmpty() && password == repeat) {
+        try {
+            host_.AddPlayer(name.toStdString(), password.toStdString());
+        } catch (const std::exception& e) {
+            // No salt could be drawn from the system's random source: nothing was stored.
+            host_.Messages().error(QString::fromStdString(e.what()));
+            refuse({});
+            return;
+        }
+        accept();
+        return;
+    }
+    refuse(taken ? QString() : host_.LanguageText(Text::PasswordsDiffer));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A picture control of the score panel and the gallery: shows its picture stretched to the control,
+// unscaled from the top-left corner, or unscaled and centred, and reports clicks while it is enabled.
+
+#include <QImage>
+#include <QWidget>
+
+class PictureControl : public QWidget {
+    Q_OBJECT
+public:
+    enum class Placement { TopLeft, Stretch, Center };
+    explicit PictureControl(QWidget* parent = nullptr, Placement placement = Placement::TopLeft);
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return picture_; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+    Placement placement_;
+};
