@@ -84,6 +84,7 @@ TEST_F(PlayerLists, ChoosePlayerIgnoresEnterBeforeANameIsChosenInThisShowing) {
 
     // A choice of an earlier showing does not carry over.
     dialog.show();
+    EXPECT_FALSE(start->isEnabled());
     QTest::keyClicks(password, "Zed-pw");
     QTest::keyClick(password, Qt::Key_Return);
     EXPECT_TRUE(host.prompt.infos.isEmpty());
@@ -122,7 +123,6 @@ TEST_F(PlayerLists, ChoosePlayerEmptiesThePasswordAtEveryShowing) {
     ChoosePlayerDialog dialog(host);
     auto* list = Child<QComboBox>(&dialog, "playerList");
     auto* password = Child<QLineEdit>(&dialog, "passwordEdit");
-    auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
     password->setText("typed");
     dialog.hide();
