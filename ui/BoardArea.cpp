@@ -23,12 +23,21 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     }
 }
 
+bool BoardArea::OverChildControl(const QMouseEvent* event) const {
+    return childAt(event->position().toPoint()) != nullptr;
+}
+
 void BoardArea::mouseMoveEvent(QMouseEvent* event) {
+    if (OverChildControl(event))
+        return;
     const QPoint p = event->position().toPoint();
     emit pointerMoved(p.x(), p.y());
 }
 
 void BoardArea::mousePressEvent(QMouseEvent* event) {
+    pressed_ = false;
+    if (OverChildControl(event))
+        return;
     // A press is also a pointer position; clicks without a move before them still land right.
     const QPoint p = event->position().toPoint();
     emit pointerMoved(p.x(), p.y());
@@ -36,9 +45,15 @@ void BoardArea::mousePressEvent(QMouseEvent* event) {
 }
 
 void BoardArea::mouseReleaseEvent(QMouseEvent* event) {
-    if (pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        pressed_ = false;
-        emit clicked();
-    }
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint()) && !OverChildControl(event);
     pressed_ = false;
+    if (click)
+        emit clicked();
+}
+
+void BoardArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double-click: its first click has already been counted.
+    pressed_ = false;
+    event->accept();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The main window's client area below the menu bar. It shows the board area's picture below the
-// score panel and reports the pointer moves and clicks that reach it.
+// score panel and reports the pointer moves and clicks on itself: those over one of its child
+// controls (the score panel and its labels, the gallery) are not the board's, and a double-click
+// counts as one click.
 
 #include <QImage>
 #include <QWidget>
@@ -27,8 +29,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Whether a mouse event at `event`'s position lies over one of the child controls. Such events
+    // reach this widget only because the control passed them on to its parent.
+    bool OverChildControl(const QMouseEvent* event) const;
+
     QImage screen_;
     bool pressed_ = false;
     bool painted_ = false;

@@ -29,7 +29,22 @@ void PictureControl::paintEvent(QPaintEvent*) {
     }
 }
 
+void PictureControl::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
 void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click)
         emit clicked();
+}
+
+void PictureControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double-click: its first click has already been counted.
+    pressed_ = false;
+    event->accept();
 }

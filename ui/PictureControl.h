@@ -1,6 +1,7 @@
 #pragma once
 // A picture control of the score panel and the gallery: shows its picture stretched to the control,
-// unscaled from the top-left corner, or unscaled and centred, and reports clicks while it is enabled.
+// unscaled from the top-left corner, or unscaled and centred, and reports clicks while it is enabled:
+// a left button pressed and released over it, a double-click counting as one click.
 
 #include <QImage>
 #include <QWidget>
@@ -18,9 +19,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    bool pressed_ = false;
     QImage picture_;
     Placement placement_;
 };

@@ -146,6 +146,7 @@ void DoubleClickAt(QWidget* window, QPoint point) {
     // whatever is there now, as a double-click.
     target = WidgetAt(window, point, &local);
     QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, local);
 }
 
 void KeyOn(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {

@@ -356,6 +356,99 @@ TEST_F(GameWindowTest, ClosingSavesBothFilesAndAFailedSaveLosesNothingElse) {
     EXPECT_EQ(std::filesystem::file_size(Path("Rec.dat").toStdString()), 3560u);
 }
 
+// ---- what a player's clicks may and may not do ----
+
+TEST_F(GameWindowTest, ClicksOnTheScorePanelAreNotMovesButTheRowsBelowItAre) {
+    WriteRuntimeFolder(dir.path());
+    {
+        tarvelo::PlayerRegistry registry;
+        registry.AddPlayer("Anna", "secret");
+        registry.AddPlayer("Boris", "secret");
+        tarvelo::SavePlayerRegistry(registry, Path("Rec.dat").toStdString());
+    }
+    Start();
+    static_cast<TwoPlayerHost&>(Main()).TwoPlayersChosen("Anna", "Boris");
+    ASSERT_TRUE(State().TwoPlayerActive);
+    // The first side takes (3, 3): the second side moves in column 3, which runs under the
+    // difference in the middle of the panel.
+    ClickCell(3, 3);
+    ASSERT_FALSE(State().FirstSideToMove);
+    ASSERT_EQ(State().CursorCol, 3);
+    const tarvelo::Board before = Board();
+    // Every control of the panel, its border and the frame round the difference: none is a click
+    // on the board, although each lies above row 1 of some column.
+    for (const char* name : {"firstNameLabel", "secondNameLabel", "differenceHeading", "firstTotalLabel",
+                             "secondTotalLabel", "differenceLabel"}) {
+        QLabel* label = Label(name);
+        ClickAt(&Main(), label->mapTo(&Main(), label->rect().center()));
+        EXPECT_EQ(Board(), before) << name;
+    }
+    const int column3 = 2 * Images().CellWidth + 10;
+    for (const QPoint at : {QPoint(column3, 1), QPoint(column3, 15), QPoint(240, 20), QPoint(column3, 47)})
+        ClickClient(at);
+    EXPECT_EQ(Board(), before);
+    EXPECT_FALSE(State().FirstSideToMove);
+    EXPECT_EQ(audio.effects, 1);
+
+    // The two pixel rows between the panel and the board are the board's, in row 1.
+    ClickClient({column3, 48});
+    EXPECT_TRUE(State().FirstSideToMove);
+    EXPECT_EQ(State().CursorRow, 1);
+    EXPECT_EQ(Board()[3][1], tarvelo::CellTaken);
+    ClickClient({10, 49}); // the first side takes (1, 1) through the other row above the board
+    EXPECT_FALSE(State().FirstSideToMove);
+    EXPECT_EQ(Board()[1][1], tarvelo::CellTaken);
+}
+
+TEST_F(GameWindowTest, AClickOnThePanelDoesNotCloseAWonGame) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    StartPicture(1, tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
+    MarkTaken({{1, 1}, {1, 3}});
+    ClickCell(1, 2);
+    ASSERT_TRUE(State().PendingWin);
+    QLabel* heading = Label("differenceHeading");
+    ClickAt(&Main(), heading->mapTo(&Main(), heading->rect().center()));
+    EXPECT_TRUE(State().PendingWin);
+    EXPECT_FALSE(Thumbnail(1)->isVisible());
+    ClickCell(2, 2);
+    EXPECT_FALSE(State().PendingWin);
+}
+
+TEST_F(GameWindowTest, ADoubleClickIsOneClick) {
+    WriteRuntimeFolder(dir.path());
+    WriteRegistry({2, 3});
+    Start();
+    SignIn();
+    random.Script({1});
+    // On a thumbnail: the game starts, and the second half of the double-click, which lands on the
+    // board that has just appeared, is not the player's first move.
+    DoubleClickAt(&Main(), ClientPoint(Thumbnail(3)->geometry().center()));
+    ASSERT_TRUE(State().SingleGameActive);
+    EXPECT_EQ(State().FirstTotal, 0);
+    EXPECT_EQ(audio.effects, 0);
+
+    // On the board: one move, not a move and a second click.
+    DoubleClickAt(&Main(), ClientPoint(CellCentre(1, 3)));
+    EXPECT_EQ(audio.effects, 1);
+    EXPECT_EQ(State().FirstTotal, 1);
+
+    // The closing click of a won game: the gallery appears under the pointer, and the second half
+    // of the double-click does not start the game of the thumbnail there.
+    AnswerNextModal([](QWidget*) {});
+    Trigger("singleGameAction");
+    SignIn();
+    random.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
+    ClickThumbnail(1);
+    MarkTaken({{1, 1}, {1, 3}});
+    ClickCell(1, 2);
+    ASSERT_TRUE(State().PendingWin);
+    DoubleClickAt(&Main(), ClientPoint(Thumbnail(2)->geometry().center()));
+    EXPECT_FALSE(State().PendingWin);
+    EXPECT_TRUE(Thumbnail(2)->isVisible());
+    EXPECT_FALSE(State().SingleGameActive);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
