@@ -400,11 +400,36 @@ bool MainWindow::CheckPassword(int slot, const std::string& typed) {
 }
 
 int MainWindow::AddPlayer(const std::string& name, const std::string& password) {
+    // With every slot taken, the registry drops slot 1 and moves every other player up one slot.
+    const bool full = !registry_.PlayerName(tarvelo::MaxPlayers).empty();
     const int slot = registry_.AddPlayer(name, password);
+    if (full)
+        PlayersMovedUp();
     singleGameAction_->setEnabled(true);
     twoPlayersAction_->setEnabled(true);
     recordsAction_->setEnabled(true);
     return slot;
+}
+
+void MainWindow::PlayersMovedUp() {
+    if (session_.CurrentPlayer > 1) {
+        // The single-game player now sits one slot lower.
+        --session_.CurrentPlayer;
+        return;
+    }
+    if (session_.CurrentPlayer != 1)
+        return;
+    // The single-game player is gone: as if no player had been chosen. A game of theirs ends without
+    // a result (a won picture on show is dropped), and their gallery closes.
+    session_.CurrentPlayer = 0;
+    const tarvelo::MatchState& state = match_.State();
+    if (state.SingleGameActive || state.PendingWin) {
+        match_.EndMatchWithoutResult();
+        match_.DropPendingWin();
+        ResetWorkingPicture();
+        ShowWorkingPicture();
+    }
+    HideGallery();
 }
 
 void MainWindow::SinglePlayerChosen(int slot, const QString& name) {

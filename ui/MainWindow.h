@@ -120,6 +120,9 @@ private:
     void SinglePlayerChosen(int slot, const QString& name) override;
     void TwoPlayersChosen(const QString& firstName, const QString& secondName) override;
     tarvelo::Match& MatchInPlay() override { return match_; }
+    // The registry has dropped slot 1 and moved every player up one slot: CurrentPlayer follows its
+    // player, or is gone with it.
+    void PlayersMovedUp();
 
     // ---- construction (MainWindow.cpp)
     void BuildScorePanel();

@@ -449,6 +449,95 @@ TEST_F(GameWindowTest, ADoubleClickIsOneClick) {
     EXPECT_FALSE(State().SingleGameActive);
 }
 
+// ---- a full registry ----
+
+class FullRegistryTest : public GameWindowTest {
+protected:
+    // Players P1 .. P50, each with the password "pw<n>", and the folder of the game's files.
+    void SetUp() override {
+        GameWindowTest::SetUp();
+        WriteRuntimeFolder(dir.path());
+        tarvelo::PlayerRegistry registry;
+        for (int n = 1; n <= tarvelo::MaxPlayers; ++n)
+            registry.AddPlayer("P" + std::to_string(n), "pw" + std::to_string(n));
+        tarvelo::SavePlayerRegistry(registry, Path("Rec.dat").toStdString());
+    }
+    // Game > New player, answered with keys: name, Tab, password, Tab, password, Enter.
+    void AddNewcomer() {
+        AnswerNextModal([](QWidget* modal) {
+            QTest::keyClicks(modal->focusWidget(), QStringLiteral("Newcomer"));
+            for (int field = 0; field < 2; ++field) {
+                QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+                QTest::keyClicks(modal->focusWidget(), QStringLiteral("new"));
+            }
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
+        });
+        Trigger("newPlayerAction");
+    }
+    void WinPictureOne() {
+        MarkTaken({{1, 1}, {1, 3}});
+        ClickCell(1, 2);
+    }
+};
+
+TEST_F(FullRegistryTest, TheRunningGameStaysWithItsPlayerWhenANewPlayerMovesEveryoneUp) {
+    Start();
+    SignIn("pw50", 49);
+    random.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
+    ClickThumbnail(1);
+    ASSERT_TRUE(State().SingleGameActive);
+    AddNewcomer();
+    ASSERT_EQ(Main().Registry().PlayerName(50), "Newcomer");
+    ASSERT_EQ(Main().Registry().PlayerName(49), "P50");
+    EXPECT_EQ(Main().Session().CurrentPlayer, 49);
+
+    WinPictureOne();
+    ASSERT_TRUE(State().PendingWin);
+    ClickCell(2, 2);
+    EXPECT_TRUE(Main().Registry().PictureOpened(49, 2)) << "the win lands on P50's row";
+    EXPECT_FALSE(Main().Registry().PictureOpened(50, 2));
+    EXPECT_EQ(Main().Registry().CountOpenedPictures(50), 4);
+    EXPECT_FALSE(Main().Registry().PictureOpened(48, 2));
+    // The gallery shows P50's pictures: 2 is open now, 3 still locked.
+    EXPECT_TRUE(Near(Thumbnail(2)->Picture().pixelColor(6, 6), PictureColor(2)));
+    EXPECT_FALSE(Near(Thumbnail(3)->Picture().pixelColor(6, 6), PictureColor(3)));
+}
+
+TEST_F(FullRegistryTest, WhenTheRunningGamesPlayerIsDroppedTheGameEndsWithoutAResult) {
+    Start();
+    SignIn("pw1", 0);
+    random.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
+    ClickThumbnail(1);
+    ASSERT_TRUE(State().SingleGameActive);
+    AddNewcomer();
+    ASSERT_EQ(Main().Registry().PlayerName(1), "P2");
+    EXPECT_EQ(Main().Session().CurrentPlayer, 0);
+    EXPECT_FALSE(State().SingleGameActive);
+    EXPECT_EQ(State().MatchOver, 1);
+    EXPECT_FALSE(AnimationTimer()->isActive());
+    EXPECT_TRUE(prompt.infos.isEmpty());
+    // Nothing of the game answers a click any more, and P2 (now in slot 1) keeps its pictures.
+    WinPictureOne();
+    EXPECT_FALSE(State().PendingWin);
+    EXPECT_EQ(Main().Registry().CountOpenedPictures(1), 4);
+    EXPECT_FALSE(Thumbnail(1)->isVisible());
+}
+
+TEST_F(FullRegistryTest, AWonPictureOfTheDroppedPlayerIsNotCompletedForAnyone) {
+    Start();
+    SignIn("pw1", 0);
+    random.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
+    ClickThumbnail(1);
+    WinPictureOne();
+    ASSERT_TRUE(State().PendingWin);
+    AddNewcomer();
+    EXPECT_FALSE(State().PendingWin);
+    ClickCell(2, 2);
+    EXPECT_FALSE(Thumbnail(1)->isVisible()) << "no gallery without a player";
+    for (int slot = 1; slot <= tarvelo::MaxPlayers; ++slot)
+        EXPECT_FALSE(Main().Registry().PictureOpened(slot, 2)) << slot;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
