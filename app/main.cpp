@@ -1,7 +1,8 @@
 // Tarvelo: the program entry. Creates the eight windows in their order and runs the event loop
-// until the main window is closed. The game's files and the player's files are read beside the
-// executable.
+// until the main window is closed. Where the game's files and the player's files are is decided in
+// GameLocations.h.
 
+#include "app/GameLocations.h"
 #include "ui/Fonts.h"
 #include "ui/media/AudioSdl.h"
 #include "ui/media/MusicController.h"
@@ -25,9 +26,14 @@ int main(int argc, char** argv) {
 
     // Boxes shown during start-up (a failed file, a silent sound device) come before the main
     // window is on screen; they are parented to it as soon as it exists.
-    const QString here = QCoreApplication::applicationDirPath();
-    const GameFolders folders{here, here};
     QtPrompt prompt;
+    const GameLocations locations = FindGameLocations(
+        QCoreApplication::applicationDirPath(), qEnvironmentVariable("XDG_DATA_HOME"), UserHomeFolder());
+    for (const QString& problem : PrepareGameLocations(locations))
+        prompt.error(problem);
+    if (locations.playerFiles.isEmpty())
+        return 1; // never the working directory
+    const GameFolders folders{locations.gameFiles, locations.playerFiles};
     SdlSound sound;
     SdlMusicPlayer player(sound);
     MusicController audio(sound, player, [&prompt](const QString& text) { prompt.error(text); },
