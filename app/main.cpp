@@ -2,6 +2,7 @@
 // until the main window is closed. Where the game's files and the player's files are is decided in
 // GameLocations.h.
 
+#include "app/CommandLine.h"
 #include "app/GameLocations.h"
 #include "ui/Fonts.h"
 #include "ui/media/AudioSdl.h"
@@ -20,8 +21,10 @@
 #include <QDir>
 
 int main(int argc, char** argv) {
+    ReadCommandLine(argc, argv); // --help and --version end the program here, before any window
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID)); // the desktop's menu entry and icon
     RegisterGameFonts();
 
     // Boxes shown during start-up (a failed file, a silent sound device) come before the main
