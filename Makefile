@@ -1,9 +1,12 @@
-# Thin front for CMake. `make run` starts the game, `make test` runs every test headless.
+# Thin front for CMake. `make run` starts the game, `make test` runs every test headless,
+# `make install` installs it under PREFIX (and DESTDIR), `make package` builds its Debian package.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= 2
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench install package clean
 
 all: build
 
@@ -30,6 +33,12 @@ test: build
 # Every benchmark program in turn; the first that fails stops the run and fails it.
 bench: build
 	@set -e; for b in $(BUILD)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; done
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,9 @@
-// Tarvelo: the program entry. Creates the eight windows in their order, runs the start-up of the
-// main window and the event loop until the main window is closed. The game's files and the
-// player's files are read beside the executable.
+// Tarvelo: the program entry. Reads the command line, finds the game's files and the player's files
+// (GameLocations.h), creates the eight windows in their order, runs the start-up of the main window
+// and the event loop until the main window is closed.
 
+#include "app/CommandLine.h"
+#include "app/GameLocations.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
@@ -12,16 +14,22 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    ReadCommandLine(argc, argv); // --help and --version end the program here, before any window
     QApplication app(argc, argv);
     QApplication::setApplicationName(fixedtext::ApplicationTitle());
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID)); // the desktop's menu entry and icon
     RegisterGameFonts();
-
-    const QString here = QCoreApplication::applicationDirPath();
-    const GameFolders folders{here, here};
 
     // Boxes shown during start-up (a failed file, a silent sound device) come before the main
     // window is on screen; they are parented to it as soon as it exists.
     QtPrompt prompt;
+    const GameLocations locations = FindGameLocations(QCoreApplication::applicationDirPath(),
+                                                      qEnvironmentVariable("XDG_DATA_HOME"), UserHomeFolder());
+    for (const QString& problem : PrepareGameLocations(locations))
+        prompt.error(problem);
+    if (locations.playerFiles.isEmpty())
+        return 1; // never the working directory
+    const GameFolders folders{locations.gameFiles, locations.playerFiles};
     SdlSound sound;
     SdlMusicPlayer player(sound);
     MusicController audio(

@@ -1,0 +1,231 @@
+#include "app/GameLocations.h"
+
+#include "data/GameFiles.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A file descriptor closed on every way out.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+QString ErrorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool HoldsGameFiles(const QString& folder) {
+    return QFileInfo(QDir(folder).filePath(QStringLiteral("datas"))).isDir();
+}
+
+// The XDG data folder: $XDG_DATA_HOME when it is an absolute path, else <home>/.local/share; empty
+// when neither can be used.
+QString DataHome(const QString& xdgDataHome, const QString& home) {
+    if (!xdgDataHome.isEmpty() && QDir::isAbsolutePath(xdgDataHome))
+        return QDir::cleanPath(xdgDataHome);
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home + QStringLiteral("/.local/share"));
+    return {};
+}
+
+// Creates `folder` and any missing parent with mode 0700; folders that exist keep their mode.
+// Returns an empty string on success, else the message for the player.
+QString MakeFolders(const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    qsizetype from = 1;
+    while (true) {
+        const qsizetype slash = clean.indexOf(QLatin1Char('/'), from);
+        const QString part = slash < 0 ? clean : clean.left(slash);
+        const QByteArray path = QFile::encodeName(part);
+        if (::mkdir(path.constData(), 0700) != 0) {
+            const int error = errno;
+            struct stat info {};
+            if (error != EEXIST || ::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+                return QStringLiteral(
+                           "Could not create the folder %1 for the player's files (Opt.dat, Rec.dat): %2")
+                    .arg(part, ErrorText(error == EEXIST ? ENOTDIR : error));
+        }
+        if (slash < 0)
+            return {};
+        from = slash + 1;
+    }
+}
+
+bool WriteFully(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Reads the whole regular file `source`; on failure returns false with errno-style `error` set
+// (EISDIR or EINVAL for something that is not a regular file).
+bool ReadWhole(const QByteArray& source, QByteArray& bytes, int& error) {
+    Fd in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!in.ok() || ::fstat(in.get(), &info) != 0) {
+        error = errno;
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    char buffer[8192];
+    while (true) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return false;
+        }
+        if (got == 0)
+            return true;
+        bytes.append(buffer, got);
+    }
+}
+
+} // namespace
+
+GameLocations FindGameLocations(const QString& executableFolder, const QString& xdgDataHome,
+                                const QString& home) {
+    GameLocations locations;
+    const QString beside = QDir::cleanPath(executableFolder);
+    const QString installed = QDir::cleanPath(executableFolder + QStringLiteral("/../share/tarvelo"));
+    locations.searched = {beside, installed};
+
+    if (HoldsGameFiles(beside)) {
+        // The runtime folder keeps everything together, as the build lays it out.
+        locations.gameFiles = beside;
+        locations.playerFiles = beside;
+        locations.gameFilesFound = true;
+        return locations;
+    }
+    locations.gameFilesFound = HoldsGameFiles(installed);
+    locations.gameFiles = locations.gameFilesFound ? installed : beside;
+    const QString dataHome = DataHome(xdgDataHome, home);
+    if (!dataHome.isEmpty())
+        locations.playerFiles = QDir(dataHome).filePath(UserFolderName);
+    locations.perUserFolder = true;
+    return locations;
+}
+
+QString UserHomeFolder() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home);
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return QFile::decodeName(entry->pw_dir);
+    return {};
+}
+
+QStringList PrepareGameLocations(const GameLocations& locations) {
+    QStringList problems;
+    if (!locations.gameFilesFound) {
+        QStringList places;
+        for (const QString& folder : locations.searched)
+            places << QDir(folder).filePath(QStringLiteral("datas"));
+        problems << QStringLiteral(
+                        "Tarvelo's own files (the pictures in datas, the sounds and the rules) were not "
+                        "found. Looked for:\n%1")
+                        .arg(places.join(QLatin1Char('\n')));
+    }
+    if (!locations.perUserFolder)
+        return problems;
+    if (locations.playerFiles.isEmpty()) {
+        problems << QStringLiteral("There is no folder for the player's files (Opt.dat, Rec.dat): neither "
+                                   "XDG_DATA_HOME nor HOME names an absolute folder.");
+        return problems;
+    }
+    if (const QString failure = MakeFolders(locations.playerFiles); !failure.isEmpty()) {
+        problems << failure;
+        return problems;
+    }
+    // Without the game's files there are no templates either; the main window then reports the
+    // missing data files itself.
+    if (!locations.gameFilesFound)
+        return problems;
+
+    const QDir templates(QDir(locations.gameFiles).filePath(TemplatesFolderName));
+    for (const char* name : {tarvelo::SettingsFileName, tarvelo::RegistryFileName}) {
+        const QString target = QDir(locations.playerFiles).filePath(QLatin1String(name));
+        struct stat info {};
+        // The usual start: the file is there (or at least something by its name, which the main
+        // window then reads or reports), so nothing is written.
+        if (::lstat(QFile::encodeName(target).constData(), &info) == 0)
+            continue;
+        const CopyOutcome outcome = CopyIfAbsent(templates.filePath(QLatin1String(name)), target);
+        if (outcome.result == CopyResult::Failed)
+            problems << outcome.message;
+    }
+    return problems;
+}
+
+CopyOutcome CopyIfAbsent(const QString& source, const QString& target) {
+    auto failed = [&](int error) {
+        return CopyOutcome{
+            CopyResult::Failed,
+            QStringLiteral("Could not create %1 from %2: %3").arg(target, source, ErrorText(error))};
+    };
+
+    QByteArray bytes;
+    int error = 0;
+    if (!ReadWhole(QFile::encodeName(source), bytes, error))
+        return failed(error);
+
+    const QFileInfo targetInfo(target);
+    const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
+    QByteArray temporary = QFile::encodeName(
+        QStringLiteral("%1/.%2.XXXXXX").arg(targetInfo.absolutePath(), targetInfo.fileName()));
+    Fd out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!out.ok())
+        return failed(errno);
+    if (!WriteFully(out.get(), bytes.constData(), bytes.size()) || ::fsync(out.get()) != 0) {
+        error = errno;
+        ::unlink(temporary.constData());
+        return failed(error);
+    }
+
+    // link() never replaces: a file created meanwhile, by another start of the game, wins.
+    const int linked = ::link(temporary.constData(), QFile::encodeName(target).constData());
+    error = errno;
+    ::unlink(temporary.constData());
+    if (linked != 0)
+        return error == EEXIST ? CopyOutcome{CopyResult::Kept, {}} : failed(error);
+
+    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.ok())
+        (void)::fsync(dir.get()); // best effort: the new name reaches the disk with the file
+    return {CopyResult::Copied, {}};
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Where a run of the game finds its own read-only files and keeps the player's files, whatever its
+// working directory, and the first-run preparation of the per-user folder.
+//
+// The game's own files (datas/, the move sound, the four tracks, help.1, help.2) are looked for in
+//   1. the executable's folder, when it holds datas/: the build's runtime folder or a copy of it;
+//   2. ../share/tarvelo from the executable's folder: an installed tree under any prefix.
+// The player's files (Opt.dat, Rec.dat) stay beside the game's files in case 1, as they always did
+// there; otherwise they live in the per-user data folder $XDG_DATA_HOME/tarvelo, whose first run
+// starts from the templates installed with the game. Nothing is ever put in the working directory.
+
+#include <QString>
+#include <QStringList>
+
+// The folder of the shipped player-file templates inside the game's own files, and the name of the
+// per-user folder inside the XDG data folder.
+inline const QString TemplatesFolderName = QStringLiteral("templates");
+inline const QString UserFolderName = QStringLiteral("tarvelo");
+
+struct GameLocations {
+    // The folder holding datas/; when no candidate holds it, the executable's folder, so that the
+    // main window's messages about missing pictures name a real place.
+    QString gameFiles;
+    // The folder of Opt.dat and Rec.dat; empty only when no per-user folder can be named (neither
+    // XDG_DATA_HOME nor the home folder is an absolute path).
+    QString playerFiles;
+    bool gameFilesFound = false;
+    // True when the player's files belong in the per-user folder, which PrepareGameLocations creates
+    // and fills; false when they stay beside the game's files.
+    bool perUserFolder = false;
+    // The folders looked in for the game's files, in order, as absolute clean paths.
+    QStringList searched;
+};
+
+// Decides both folders from the executable's folder (absolute) and the values of XDG_DATA_HOME and
+// of the home folder. It reads only whether a candidate holds datas/; it creates nothing. An empty
+// or relative XDG_DATA_HOME is ignored, as the XDG base directory rules say: the data folder is then
+// <home>/.local/share.
+GameLocations FindGameLocations(const QString& executableFolder, const QString& xdgDataHome,
+                                const QString& home);
+
+// The home folder: $HOME when it is an absolute path, otherwise the one the password database gives.
+QString UserHomeFolder();
+
+// Gets the folders ready for a run and returns every problem as a message for the player, each
+// naming the files or folders concerned; empty when all is well.
+//  - Game files not found: a message naming every folder looked in.
+//  - Per-user folder: created where missing (mode 0700, like the XDG folders, since Rec.dat holds
+//    the players' password digests); then Opt.dat and Rec.dat that are missing there are copied
+//    from gameFiles/templates/. An existing file is never replaced.
+QStringList PrepareGameLocations(const GameLocations& locations);
+
+enum class CopyResult {
+    Copied, // `target` now holds the bytes of `source`
+    Kept,   // `target` already existed and is untouched
+    Failed, // see the message
+};
+
+struct CopyOutcome {
+    CopyResult result = CopyResult::Failed;
+    QString message; // for Failed: names the file concerned with its folder and says what went wrong
+};
+
+// Copies `source` to `target` unless `target` exists, even when another start of the game creates
+// it meanwhile: the copy is written to a temporary name beside `target`, flushed to disk, and then
+// hard-linked to `target`, which fails rather than replaces. `target` thus never holds a partial copy.
+CopyOutcome CopyIfAbsent(const QString& source, const QString& target);

@@ -1,0 +1,401 @@
+// Where the game finds its own files and keeps the player's files, decided from the executable's
+// folder and the environment, and the first-run preparation of the per-user folder. Every case
+// builds the folders it needs in a scratch folder: no real install is involved.
+
+#include "app/GameLocations.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "tarvelo-locations-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(path_, ec))
+            if (entry.is_directory(ec))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+QString Q(const fs::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + file.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// An installed tree under `prefix`: bin/ with no data, share/tarvelo/datas/ and the two templates.
+void MakeInstalledTree(const fs::path& prefix) {
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share/tarvelo/datas");
+    WriteText(prefix / "share/tarvelo/templates/Opt.dat", "shipped settings");
+    WriteText(prefix / "share/tarvelo/templates/Rec.dat", "empty registry");
+}
+
+// Runs `body` in a forked child and returns its exit status; used to act as an unprivileged user.
+int RunInChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int code = 99;
+        try {
+            code = body();
+        } catch (...) {
+            code = 98;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        throw std::runtime_error("waitpid failed");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// Drops root (if we are root) to the user "nobody", for whom permission bits count.
+bool BecomeUnprivileged() {
+    if (::geteuid() != 0)
+        return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+constexpr int kCannotDropRoot = 77;
+
+// ---- Finding the folders ----
+
+TEST(FindGameLocations, RuntimeFolderKeepsThePlayerFilesBesideTheGameFiles) {
+    TempDir dir;
+    fs::create_directories(dir / "game/datas");
+    const GameLocations found = FindGameLocations(Q(dir / "game"), Q(dir / "xdg"), Q(dir / "home"));
+    EXPECT_TRUE(found.gameFilesFound);
+    EXPECT_EQ(found.gameFiles, Q(dir / "game"));
+    EXPECT_EQ(found.playerFiles, Q(dir / "game"));
+    EXPECT_FALSE(found.perUserFolder);
+}
+
+TEST(FindGameLocations, InstalledTreeReadsShareTarveloAndKeepsPlayerFilesInTheDataFolder) {
+    TempDir dir;
+    MakeInstalledTree(dir / "usr");
+    const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+    EXPECT_TRUE(found.gameFilesFound);
+    EXPECT_EQ(found.gameFiles, Q(dir / "usr/share/tarvelo")); // clean, without "bin/.."
+    EXPECT_EQ(found.playerFiles, Q(dir / "xdg/tarvelo"));
+    EXPECT_TRUE(found.perUserFolder);
+}
+
+TEST(FindGameLocations, RuntimeFolderWinsOverAnInstalledTreeAroundIt) {
+    TempDir dir;
+    MakeInstalledTree(dir / "usr");
+    fs::create_directories(dir / "usr/bin/datas");
+    const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+    EXPECT_EQ(found.gameFiles, Q(dir / "usr/bin"));
+    EXPECT_EQ(found.playerFiles, Q(dir / "usr/bin"));
+}
+
+TEST(FindGameLocations, AFileNamedDatasIsNotTheGameFiles) {
+    TempDir dir;
+    MakeInstalledTree(dir / "usr");
+    WriteText(dir / "usr/bin/datas", "not a folder");
+    const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+    EXPECT_EQ(found.gameFiles, Q(dir / "usr/share/tarvelo"));
+    EXPECT_TRUE(found.perUserFolder);
+}
+
+TEST(FindGameLocations, DataFolderFollowsTheXdgRules) {
+    TempDir dir;
+    MakeInstalledTree(dir / "usr");
+    const QString home = Q(dir / "home");
+    const QString homeData = Q(dir / "home/.local/share/tarvelo");
+    const struct {
+        const char* what;
+        QString xdgDataHome;
+        QString home;
+        QString expected;
+    } cases[] = {
+        {"XDG_DATA_HOME set", Q(dir / "xdg"), home, Q(dir / "xdg/tarvelo")},
+        {"XDG_DATA_HOME with a trailing slash", Q(dir / "xdg") + "/", home, Q(dir / "xdg/tarvelo")},
+        {"XDG_DATA_HOME unset or empty", QString(), home, homeData},
+        {"XDG_DATA_HOME relative is ignored", QStringLiteral("xdg"), home, homeData},
+        {"XDG_DATA_HOME dot-relative is ignored", QStringLiteral("./xdg"), home, homeData},
+        {"no usable XDG_DATA_HOME nor home", QStringLiteral("xdg"), QStringLiteral("home"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), c.xdgDataHome, c.home);
+        EXPECT_EQ(found.playerFiles, c.expected);
+        EXPECT_TRUE(found.perUserFolder);
+    }
+}
+
+TEST(FindGameLocations, NothingFoundNamesBothPlacesAndStillKeepsPlayerFilesOutOfTheWorkingDirectory) {
+    TempDir dir;
+    fs::create_directories(dir / "opt/bin");
+    const GameLocations found = FindGameLocations(Q(dir / "opt/bin"), Q(dir / "xdg"), Q(dir / "home"));
+    EXPECT_FALSE(found.gameFilesFound);
+    EXPECT_EQ(found.gameFiles, Q(dir / "opt/bin"));
+    EXPECT_EQ(found.searched, QStringList({Q(dir / "opt/bin"), Q(dir / "opt/share/tarvelo")}));
+    EXPECT_EQ(found.playerFiles, Q(dir / "xdg/tarvelo"));
+}
+
+// ---- Preparing them ----
+
+TEST(PrepareGameLocations, FirstRunCreatesAPrivateFolderAndCopiesBothTemplates) {
+    TempDir dir;
+    MakeInstalledTree(dir / "usr");
+    // Neither the data folder nor its parents exist yet.
+    const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "new/xdg"), Q(dir / "home"));
+    EXPECT_TRUE(PrepareGameLocations(found).isEmpty());
+
+    const fs::path folder = dir / "new/xdg/tarvelo";
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"Opt.dat", "Rec.dat"})); // no temporary left over
+    EXPECT_EQ(ReadText(folder / "Opt.dat"), "shipped settings");
+    EXPECT_EQ(ReadText(folder / "Rec.dat"), "empty registry");
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(dir / "new").permissions(), fs::perms::owner_all);
+}
+
+TEST(PrepareGameLocations, ExistingPlayerFilesAreNeverReplaced) {
+    const struct {
+        const char* what;
+        bool optThere;
+        bool recThere;
+    } cases[] = {
+        {"both there", true, true},
+        {"only Opt.dat there", true, false},
+        {"only Rec.dat there", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        MakeInstalledTree(dir / "usr");
+        const fs::path folder = dir / "xdg/tarvelo";
+        fs::create_directories(folder);
+        if (c.optThere)
+            WriteText(folder / "Opt.dat", "player's settings");
+        if (c.recThere)
+            WriteText(folder / "Rec.dat", "player's registry");
+
+        const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+        EXPECT_TRUE(PrepareGameLocations(found).isEmpty());
+        EXPECT_EQ(ReadText(folder / "Opt.dat"), c.optThere ? "player's settings" : "shipped settings");
+        EXPECT_EQ(ReadText(folder / "Rec.dat"), c.recThere ? "player's registry" : "empty registry");
+        EXPECT_EQ(Names(folder), (std::set<std::string>{"Opt.dat", "Rec.dat"}));
+    }
+}
+
+TEST(PrepareGameLocations, RuntimeFolderIsLeftAsItIs) {
+    TempDir dir;
+    fs::create_directories(dir / "game/datas");
+    const GameLocations found = FindGameLocations(Q(dir / "game"), Q(dir / "xdg"), Q(dir / "home"));
+    EXPECT_TRUE(PrepareGameLocations(found).isEmpty());
+    EXPECT_EQ(Names(dir / "game"), (std::set<std::string>{"datas"}));
+    EXPECT_FALSE(fs::exists(dir / "xdg"));
+}
+
+TEST(PrepareGameLocations, MissingOrUnreadableTemplateIsReportedWithBothFiles) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> spoil; // applied to the Opt.dat template
+        const char* reason;
+    } cases[] = {
+        {"missing", [](const fs::path& t) { fs::remove(t); }, "No such file or directory"},
+        {"a folder",
+         [](const fs::path& t) {
+             fs::remove(t);
+             fs::create_directory(t);
+         },
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        MakeInstalledTree(dir / "usr");
+        c.spoil(dir / "usr/share/tarvelo/templates/Opt.dat");
+        const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+
+        const QStringList problems = PrepareGameLocations(found);
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_EQ(problems[0],
+                  QStringLiteral("Could not create %1 from %2: %3")
+                      .arg(Q(dir / "xdg/tarvelo/Opt.dat"), Q(dir / "usr/share/tarvelo/templates/Opt.dat"),
+                           QLatin1String(c.reason)));
+        // The other file is still prepared, and no partial Opt.dat is left.
+        EXPECT_EQ(Names(dir / "xdg/tarvelo"), (std::set<std::string>{"Rec.dat"}));
+    }
+}
+
+TEST(PrepareGameLocations, TemplateTheUserMayNotReadIsReported) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    MakeInstalledTree(dir / "usr");
+    fs::permissions(dir / "usr/share/tarvelo/templates/Rec.dat", fs::perms::none);
+    fs::create_directories(dir / "xdg");
+    fs::permissions(dir / "xdg", fs::perms(0777));
+    const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+
+    const int result = RunInChild([&] {
+        if (!BecomeUnprivileged())
+            return kCannotDropRoot;
+        const QStringList problems = PrepareGameLocations(found);
+        if (problems.size() != 1)
+            return 1;
+        if (!problems[0].contains(Q(dir / "xdg/tarvelo/Rec.dat")) ||
+            !problems[0].contains(Q(dir / "usr/share/tarvelo/templates/Rec.dat")) ||
+            !problems[0].endsWith(QStringLiteral("Permission denied")))
+            return 2;
+        return 0;
+    });
+    if (result == kCannotDropRoot)
+        GTEST_SKIP() << "cannot drop root privileges here";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Names(dir / "xdg/tarvelo"), (std::set<std::string>{"Opt.dat"}));
+}
+
+TEST(PrepareGameLocations, DataFolderThatCannotBeCreatedIsReportedByName) {
+    TempDir dir;
+    MakeInstalledTree(dir / "usr");
+    WriteText(dir / "xdg", "a file where the data folder should be");
+    const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+
+    const QStringList problems = PrepareGameLocations(found);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_EQ(problems[0],
+              QStringLiteral(
+                  "Could not create the folder %1 for the player's files (Opt.dat, Rec.dat): Not a directory")
+                  .arg(Q(dir / "xdg")));
+}
+
+TEST(PrepareGameLocations, ReadOnlyDataFolderIsReported) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms(0755));
+    MakeInstalledTree(dir / "usr");
+    fs::create_directories(dir / "xdg");
+    fs::permissions(dir / "xdg", fs::perms(0555));
+    const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+
+    const int result = RunInChild([&] {
+        if (!BecomeUnprivileged())
+            return kCannotDropRoot;
+        const QStringList problems = PrepareGameLocations(found);
+        return problems.size() == 1 && problems[0].contains(Q(dir / "xdg/tarvelo")) &&
+                       problems[0].endsWith(QStringLiteral("Permission denied"))
+                   ? 0
+                   : 1;
+    });
+    if (result == kCannotDropRoot)
+        GTEST_SKIP() << "cannot drop root privileges here";
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fs::exists(dir / "xdg/tarvelo"));
+}
+
+TEST(PrepareGameLocations, GameFilesNotFoundNamesEveryPlaceLookedIn) {
+    TempDir dir;
+    fs::create_directories(dir / "opt/bin");
+    const GameLocations found = FindGameLocations(Q(dir / "opt/bin"), Q(dir / "xdg"), Q(dir / "home"));
+
+    const QStringList problems = PrepareGameLocations(found);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(Q(dir / "opt/bin/datas") + "\n" + Q(dir / "opt/share/tarvelo/datas")))
+        << problems[0].toStdString();
+    // The folder for the player's files exists for the save at exit, but without templates there
+    // is nothing to copy into it.
+    EXPECT_TRUE(fs::is_directory(dir / "xdg/tarvelo"));
+    EXPECT_TRUE(Names(dir / "xdg/tarvelo").empty());
+}
+
+TEST(PrepareGameLocations, NoPlaceForThePlayerFilesIsReported) {
+    TempDir dir;
+    MakeInstalledTree(dir / "usr");
+    const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), QString(), QString());
+    const QStringList problems = PrepareGameLocations(found);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("XDG_DATA_HOME"))) << problems[0].toStdString();
+}
+
+// ---- The copy that never replaces ----
+
+TEST(CopyIfAbsent, FileThatAppearedMeanwhileWinsAndKeepsItsBytes) {
+    // The copy is asked for although the target exists: what happens when another start of the
+    // game created it after this one looked.
+    TempDir dir;
+    WriteText(dir / "template", "shipped");
+    WriteText(dir / "data/Rec.dat", "the other start's registry");
+    const CopyOutcome outcome = CopyIfAbsent(Q(dir / "template"), Q(dir / "data/Rec.dat"));
+    EXPECT_EQ(outcome.result, CopyResult::Kept);
+    EXPECT_EQ(ReadText(dir / "data/Rec.dat"), "the other start's registry");
+    EXPECT_EQ(Names(dir / "data"), (std::set<std::string>{"Rec.dat"}));
+}
+
+TEST(CopyIfAbsent, SymbolicLinkInThePlaceIsNotFollowedNorReplaced) {
+    TempDir dir;
+    WriteText(dir / "template", "shipped");
+    fs::create_directories(dir / "data");
+    fs::create_symlink(dir / "elsewhere/Opt.dat", dir / "data/Opt.dat");
+    const CopyOutcome outcome = CopyIfAbsent(Q(dir / "template"), Q(dir / "data/Opt.dat"));
+    EXPECT_EQ(outcome.result, CopyResult::Kept);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "data/Opt.dat")));
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+}
+
+TEST(CopyIfAbsent, CopiesEveryByteOfABinaryFile) {
+    TempDir dir;
+    std::string bytes(20000, '\0'); // larger than one read, with zero bytes in it
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7) % 256);
+    WriteText(dir / "template", bytes);
+    fs::create_directories(dir / "data");
+    const CopyOutcome outcome = CopyIfAbsent(Q(dir / "template"), Q(dir / "data/Opt.dat"));
+    EXPECT_EQ(outcome.result, CopyResult::Copied);
+    EXPECT_EQ(ReadText(dir / "data/Opt.dat"), bytes);
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The same program in a copy of the build's runtime folder, started from another, empty working
+# directory: the player's files stay beside the game's files, nothing is written into the working
+# directory, and no per-user folder is made.
+# usage: runtime_folder.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER OUT_DIR
+set -euo pipefail
+source "$(dirname "$0")/drive.sh"
+run_under_xvfb "$0" "$@"
+
+game_dir=$1 tarvelo=$2 datafiles=$3 checker=$4 out=$5
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'stop_game; rm -rf "$work"' EXIT
+log=$work/game.log
+mkdir "$work/game" "$work/cwd" "$work/home"
+cp -r "$game_dir"/. "$work/game"/
+rm -f "$work/game/Opt.dat" "$work/game/Rec.dat" "$work/game/tarvelo"
+"$datafiles" "$work/game" >/dev/null # a fresh Opt.dat and an empty Rec.dat, never the developer's
+cp "$tarvelo" "$work/game/tarvelo"
+
+name="Tomas"
+password="runtime-Secret5"
+cd "$work/cwd"
+export HOME=$work/home XDG_DATA_HOME=$work/data
+
+start_game "$work/game/tarvelo"
+expect_no_error_box
+new_player "$name" "$password"
+exit_game
+
+"$checker" "$work/game/Rec.dat" "$name" "$password"
+[[ -z $(ls -A "$work/cwd") ]] || fail "the working directory got: $(ls -A "$work/cwd" | tr '\n' ' ')"
+[[ ! -e $work/data ]] || fail "a per-user folder was made: $(find "$work/data" | tr '\n' ' ')"
+echo "runtime folder: the player's files stayed beside the game's files"
