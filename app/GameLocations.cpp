@@ -1,6 +1,6 @@
 #include "app/GameLocations.h"
 
-#include "data/GameFiles.h"
+#include "data/RuntimeFiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -178,7 +178,7 @@ QStringList PrepareGameLocations(const GameLocations& locations) {
         return problems;
 
     const QDir templates(QDir(locations.gameFiles).filePath(TemplatesFolderName));
-    for (const char* name : {tarvelo::SettingsFileName, tarvelo::RegistryFileName}) {
+    for (const char* name : {tarvelo::files::Settings, tarvelo::files::Registry}) {
         const QString target = QDir(locations.playerFiles).filePath(QLatin1String(name));
         struct stat info {};
         // The usual start: the file is there (or at least something by its name, which the main
