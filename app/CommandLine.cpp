@@ -20,6 +20,13 @@ CommandLine ReadCommandLine(int& argc, char** argv) {
         "wins."));
     parser.addHelpOption();
     parser.addVersionOption();
+    const QCommandLineOption seedOption(
+        QStringLiteral("seed"),
+        QStringLiteral(
+            "Deal every board from <number> (0 to 4294967295) instead of the clock, so that a game "
+            "can be played again with the same boards."),
+        QStringLiteral("number"));
+    parser.addOption(seedOption);
     parser.process(core); // answers --help and --version, reports wrong options; both end the program
     if (!parser.positionalArguments().isEmpty()) {
         // The same form as the parser's own messages about unknown options.
@@ -27,5 +34,16 @@ CommandLine ReadCommandLine(int& argc, char** argv) {
                      qPrintable(parser.positionalArguments().constFirst()));
         std::exit(EXIT_FAILURE);
     }
-    return CommandLine{};
+    CommandLine options;
+    if (parser.isSet(seedOption)) {
+        bool ok = false;
+        const uint seed = parser.value(seedOption).toUInt(&ok, 10);
+        if (!ok) {
+            std::fprintf(stderr, "tarvelo: The seed '%s' is not a whole number from 0 to 4294967295.\n",
+                         qPrintable(parser.value(seedOption)));
+            std::exit(EXIT_FAILURE);
+        }
+        options.seed = seed;
+    }
+    return options;
 }

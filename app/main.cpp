@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameLocations.h"
+#include "match/Random.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
@@ -13,8 +14,10 @@
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char** argv) {
-    ReadCommandLine(argc, argv); // --help and --version end the program here, before any window
+    const CommandLine options = ReadCommandLine(argc, argv); // --help and --version end the program here
     QApplication app(argc, argv);
     QApplication::setApplicationName(fixedtext::ApplicationTitle());
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID)); // the desktop's menu entry and icon
@@ -23,8 +26,8 @@ int main(int argc, char** argv) {
     // Boxes shown during start-up (a failed file, a silent sound device) come before the main
     // window is on screen; they are parented to it as soon as it exists.
     QtPrompt prompt;
-    const GameLocations locations = FindGameLocations(QCoreApplication::applicationDirPath(),
-                                                      qEnvironmentVariable("XDG_DATA_HOME"), UserHomeFolder());
+    const GameLocations locations = FindGameLocations(
+        QCoreApplication::applicationDirPath(), qEnvironmentVariable("XDG_DATA_HOME"), UserHomeFolder());
     for (const QString& problem : PrepareGameLocations(locations))
         prompt.error(problem);
     if (locations.playerFiles.isEmpty())
@@ -34,7 +37,11 @@ int main(int argc, char** argv) {
     SdlMusicPlayer player(sound);
     MusicController audio(
         sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles);
-    GameWindows windows(folders, prompt, &audio);
+    // Boards from the clock, or replayable from the seed given.
+    std::unique_ptr<tarvelo::RandomSource> seeded;
+    if (options.seed)
+        seeded = std::make_unique<tarvelo::SeededRandom>(*options.seed);
+    GameWindows windows(folders, prompt, &audio, seeded.get());
     prompt.setParent(&windows.Main());
     windows.StartAndShow();
     return app.exec();

@@ -14,4 +14,8 @@ int ClockRandom::Uniform(int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(engine_);
 }
 
+int SeededRandom::Uniform(int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(engine_);
+}
+
 } // namespace tarvelo

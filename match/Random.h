@@ -1,6 +1,7 @@
 #pragma once
 // The random source of board generation, injectable so that tests can fix the digits.
 
+#include <cstdint>
 #include <random>
 
 namespace tarvelo {
@@ -18,6 +19,18 @@ public:
 class ClockRandom final : public RandomSource {
 public:
     void SeedFromClock() override;
+    int Uniform(int lo, int hi) override;
+
+private:
+    std::mt19937 engine_;
+};
+
+// A replayable source: seeded once from a number and never from the clock, so that every run dealt
+// from the same number gets the same boards in the same order.
+class SeededRandom final : public RandomSource {
+public:
+    explicit SeededRandom(std::uint32_t seed) : engine_(seed) {}
+    void SeedFromClock() override {}
     int Uniform(int lo, int hi) override;
 
 private:

@@ -1,18 +1,20 @@
 // Checks the Rec.dat that the end-to-end game wrote: the new player in slot 1 with a password in
-// the digest form that verifies, and 4 or 5 open pictures (5 only with picture 2 won open).
+// the digest form that verifies, and 4 or 5 open pictures (5 only with picture 2 won open); with
+// OPEN_PICTURES given, exactly that many.
 //
-//   e2e_check_registry REC_DAT NAME PASSWORD
+//   e2e_check_registry REC_DAT NAME PASSWORD [OPEN_PICTURES]
 
 #include "data/FileError.h"
 #include "data/PlayerRegistry.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: e2e_check_registry REC_DAT NAME PASSWORD\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: e2e_check_registry REC_DAT NAME PASSWORD [OPEN_PICTURES]\n");
         return 2;
     }
     tarvelo::PlayerRegistry registry;
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
     expect(bytes[tarvelo::PlayerPasswordsOffset] == 20, "the digest entry is 20 bytes long");
     const int open = registry.CountOpenedPictures(1);
     expect(open == 4 || open == 5, "4 or 5 open pictures");
+    if (argc == 5)
+        expect(open == std::atoi(argv[4]), "the number of open pictures the game should have left");
     expect(registry.PictureOpened(1, 1) && registry.PictureOpened(1, 7) && registry.PictureOpened(1, 13) &&
                registry.PictureOpened(1, 19),
            "the first picture of every category is open");

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Plays Tarvelo as a player would, in a real window under Xvfb driven by xdotool:
 # Game > New player, Game > Single game, the first picture, cells of the player's row until the
-# match ends, the result box, Game > Exit. Then checks the Rec.dat that the game wrote.
+# match ends, the result box, Game > Exit. Then checks the Rec.dat that the game wrote. The boards
+# are dealt from a fixed seed, with which clicking the cells in reading order wins picture 1: the
+# player ends with picture 2 open.
 # usage: single_game.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER
 set -euo pipefail
 
@@ -28,10 +30,11 @@ cp "$tarvelo" "$work/tarvelo"
 
 name="Mira"
 password="e2e-Secret7"
+seed=19
 
 cd "$work"
 # A real X window, whatever platform the test run chose for the offscreen suites.
-QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy ./tarvelo >"$work/stdout.log" 2>&1 &
+QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy ./tarvelo --seed "$seed" >"$work/stdout.log" 2>&1 &
 pid=$!
 
 wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)
@@ -127,4 +130,4 @@ fi
 wait "$pid" || true
 pid=
 
-"$checker" "$work/Rec.dat" "$name" "$password"
+"$checker" "$work/Rec.dat" "$name" "$password" 5

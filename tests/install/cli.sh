@@ -26,7 +26,7 @@ help)
   run --help
   ((status == 0)) || fail "--help exited with $status: $err"
   [[ $out == "Usage: $tarvelo [options]"* ]] || fail "no usage line: $out"
-  for option in "-h, --help" "-v, --version" "--help-all"; do
+  for option in "-h, --help" "-v, --version" "--help-all" "--seed <number>"; do
     grep -qF -- "$option" <<<"$out" || fail "--help does not list $option"
   done
   [[ -z $err ]] || fail "--help wrote to standard error: $err"
@@ -46,6 +46,12 @@ wrong-option)
   run stray
   ((status == 1)) || fail "a stray argument exited with $status"
   [[ $err == "tarvelo: Unexpected argument 'stray'." ]] || fail "a stray argument gave: $err"
+  for seed in abc -1 4294967296 ""; do
+    run --seed "$seed"
+    ((status == 1)) || fail "the seed '$seed' exited with $status"
+    [[ $err == "tarvelo: The seed '$seed' is not a whole number from 0 to 4294967295." ]] ||
+      fail "the seed '$seed' gave: $err"
+  done
   ;;
 *)
   fail "unknown case $case"
