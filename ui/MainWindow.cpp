@@ -175,6 +175,8 @@ void MainWindow::BuildScorePanel() {
         label->setGeometry(geometry);
         label->setFont(font);
         label->setAlignment(align);
+        // Names are shown as they were typed: "<b>Ann</b>" is a name, not markup.
+        label->setTextFormat(Qt::PlainText);
         label->setAttribute(Qt::WA_TranslucentBackground);
         SetTextColor(label, color);
         return label;

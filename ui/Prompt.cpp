@@ -4,10 +4,22 @@
 
 #include <QMessageBox>
 
+namespace {
+
+// A box with one OK button. Its text is plain: a player's name in it ("<b>Ann</b>. You are the
+// winner!") or a file name is shown as it is, never read as markup.
+void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, fixedtext::ApplicationTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
 void QtPrompt::info(const QString& text) {
-    QMessageBox::information(parent_, fixedtext::ApplicationTitle(), text);
+    ShowBox(parent_, QMessageBox::Information, text);
 }
 
 void QtPrompt::error(const QString& text) {
-    QMessageBox::critical(parent_, fixedtext::ApplicationTitle(), text);
+    ShowBox(parent_, QMessageBox::Critical, text);
 }

@@ -5,6 +5,7 @@
 #include "tests/window/WindowTestFixture.h"
 
 #include "data/Settings.h"
+#include "ui/Prompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -447,6 +448,51 @@ TEST_F(GameWindowTest, ADoubleClickIsOneClick) {
     EXPECT_FALSE(State().PendingWin);
     EXPECT_TRUE(Thumbnail(2)->isVisible());
     EXPECT_FALSE(State().SingleGameActive);
+}
+
+TEST_F(GameWindowTest, NamesAreShownAsTheyWereTypedNotAsMarkup) {
+    WriteRuntimeFolder(dir.path());
+    const QString first = QStringLiteral("<b>Ann</b>");
+    const QString second = QStringLiteral("Bo<br>b");
+    {
+        tarvelo::PlayerRegistry registry;
+        registry.AddPlayer(first.toStdString(), "secret");
+        registry.AddPlayer(second.toStdString(), "secret");
+        tarvelo::SavePlayerRegistry(registry, Path("Rec.dat").toStdString());
+    }
+    Start();
+    AnswerNextModal([](QWidget* modal) {
+        auto* second = modal->findChild<QComboBox*>(QStringLiteral("secondList"));
+        QTest::keyClick(second, Qt::Key_Down);
+        QTest::keyClick(second, Qt::Key_Down);
+        QTest::keyClick(modal->findChild<QComboBox*>(QStringLiteral("firstList")), Qt::Key_Down);
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
+    });
+    Trigger("twoPlayersAction");
+    // Shown as markup, "<b>Ann</b>" would be the three letters of "Ann" and "Bo<br>b" two short lines.
+    for (const auto& [label, name] :
+         {std::pair{Label("firstNameLabel"), first}, std::pair{Label("secondNameLabel"), second}}) {
+        EXPECT_EQ(label->text(), name);
+        EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(name))
+            << name.toStdString();
+        EXPECT_LT(label->sizeHint().height(), 2 * label->fontMetrics().height()) << name.toStdString();
+    }
+
+    // The end-of-match box, as the game shows it.
+    QtPrompt real(&Main());
+    QString shown;
+    int shownWidth = 0;
+    AnswerNextModal([&](QWidget* modal) {
+        auto* text = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(text, nullptr);
+        shown = text->text();
+        shownWidth = text->sizeHint().width();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    const QString message = first + QStringLiteral(". You are the winner!");
+    real.info(message);
+    EXPECT_EQ(shown, message);
+    EXPECT_GE(shownWidth, Main().fontMetrics().horizontalAdvance(message) * 9 / 10);
 }
 
 // ---- a full registry ----
