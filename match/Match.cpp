@@ -160,6 +160,9 @@ void Match::EndSingleGame() {
     }
     state_.SingleGameActive = false;
     const bool lost = state_.Difference < 0;
+    // The computer's last move was composed without a repaint: the board as it stands is drawn
+    // before the result box stands over it.
+    view_.PaintBoard();
     view_.ShowMessage(lost ? view_.LabelText(PanelLabel::FirstName) + view_.Text(RulesText::Lost)
                            : view_.Text(RulesText::Draw));
     view_.ResetWorkingPicture();

@@ -39,6 +39,8 @@ void EnsureApplication() {
 
 void RecordingPrompt::info(const QString& text) {
     infos << text;
+    if (duringInfo)
+        duringInfo();
 }
 
 void RecordingPrompt::error(const QString& text) {

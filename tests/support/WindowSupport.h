@@ -33,8 +33,9 @@ public:
     void info(const QString& text) override;
     void error(const QString& text) override;
     QStringList infos, errors;
-    // What the real box would do meanwhile (it takes the activation away from the window, ...).
-    std::function<void()> duringError;
+    // What happens while the real box would be open (it takes the activation away from the window;
+    // the window is seen under it).
+    std::function<void()> duringInfo, duringError;
 };
 
 class RecordingAudio : public GameAudio {

@@ -151,8 +151,12 @@ TEST_F(GameWindowTest, LostGameRelocksTheNewestPicture) {
     StartPicture(3, tarvelo::testing::DigitsOf({"x1111", "x1111", "11111", "x1111", "7xxxx"}));
     ASSERT_EQ(State().ColCount, 5);
     MarkTaken({{1, 1}, {1, 2}, {1, 4}, {2, 5}, {3, 5}, {4, 5}, {5, 5}});
+    // The result box stands over the board as it is: the computer's 7 taken, the picture there.
+    QColor underTheBox;
+    prompt.duringInfo = [&] { underTheBox = ShownAt(1, 5); };
     ClickCell(1, 3);
     ASSERT_EQ(prompt.infos, QStringList{"Anna. You lost."});
+    EXPECT_TRUE(Near(underTheBox, PictureColor(3))) << underTheBox.name().toStdString();
     EXPECT_FALSE(State().SingleGameActive);
     EXPECT_FALSE(Main().Registry().PictureOpened(1, 3));
     EXPECT_TRUE(Main().Registry().PictureOpened(1, 2));
