@@ -1,5 +1,7 @@
 #include "data/GameFiles.h"
 
+#include "data/RecordFile.h"
+
 namespace tarvelo {
 
 std::vector<FileError> LoadGameFiles(SettingsRecord& settings, PlayerRegistry& registry,
@@ -16,6 +18,11 @@ std::vector<FileError> LoadGameFiles(SettingsRecord& settings, PlayerRegistry& r
         failures.push_back(error);
     }
     return failures;
+}
+
+void RemoveSaveLeftovers(const std::filesystem::path& folder) {
+    RemoveLeftoverTemporaries(folder / files::Settings);
+    RemoveLeftoverTemporaries(folder / files::Registry);
 }
 
 std::vector<FileError> SaveGameFiles(SettingsRecord& settings, const PlayerRegistry& registry,

@@ -18,6 +18,10 @@ namespace tarvelo {
 std::vector<FileError> LoadGameFiles(SettingsRecord& settings, PlayerRegistry& registry,
                                      const std::filesystem::path& folder = {});
 
+// Removes what cut-short saves of earlier runs left beside both data files in `folder` (see
+// RemoveLeftoverTemporaries). The start-up runs it before it loads them.
+void RemoveSaveLeftovers(const std::filesystem::path& folder = {});
+
 // SaveSettings, then SavePlayerRegistry, into `folder` (the working directory when empty). The
 // registry save is attempted even when the settings save failed, so a settings problem never costs
 // the players' changes. Returns the failures in that order, empty when both saved.

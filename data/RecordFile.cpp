@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,11 +73,16 @@ bool WriteFully(int fd, const std::uint8_t* data, std::size_t size) {
 
 // The temporary file lives in the target's folder so that the final rename stays on one file
 // system and is atomic. O_EXCL with a fresh name per attempt avoids clobbering anybody's file.
+// The name of the n-th temporary of `target` made by process `pid`: ".<name>.tmp-<pid>-<n>".
+std::string TemporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
 int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
     static std::atomic<unsigned> counter{0};
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+        temporary = folder / (TemporaryPrefix(target) + std::to_string(::getpid()) + "-" +
                               std::to_string(counter.fetch_add(1)));
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -83,7 +91,45 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
     return -1;
 }
 
+// The process id in a temporary's name after its prefix ("<pid>-<n>"), or 0 when the rest of the
+// name is not of that form.
+pid_t WriterOf(std::string_view rest) {
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size())
+        return 0;
+    long pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    if (error != std::errc() || end != rest.data() + dash || pid <= 0)
+        return 0;
+    for (const char c : rest.substr(dash + 1))
+        if (c < '0' || c > '9')
+            return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool ProcessRunning(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 } // namespace
+
+void RemoveLeftoverTemporaries(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string prefix = TemporaryPrefix(file);
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        const pid_t writer = WriterOf(std::string_view(name).substr(prefix.size()));
+        // This process has written nothing yet; a temporary with its id is an earlier process's.
+        if (writer == 0 || (writer != ::getpid() && ProcessRunning(writer)))
+            continue;
+        std::error_code ignored;
+        if (entry.is_regular_file(ignored))
+            fs::remove(entry.path(), ignored);
+    }
+}
 
 void ReadRecord(const fs::path& file, std::span<std::uint8_t> record) {
     Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));

@@ -19,4 +19,10 @@ void ReadRecord(const std::filesystem::path& file, std::span<std::uint8_t> recor
 // its permission bits carry over to the new file. A symbolic link is followed to the file it names.
 void WriteRecordAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> record);
 
+// Removes the temporary files that writes of `file` by earlier runs left beside it when they were
+// cut short (".<name>.tmp-<pid>-<n>", made by WriteRecordAtomic). A temporary of a process that is
+// still running (another copy of the game saving right now) is left alone. Failures are ignored: a
+// leftover costs a few kilobytes, never data.
+void RemoveLeftoverTemporaries(const std::filesystem::path& file);
+
 } // namespace tarvelo

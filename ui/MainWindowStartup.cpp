@@ -28,6 +28,7 @@ QString DataFileMessage(const tarvelo::FileError& failure) {
 } // namespace
 
 void MainWindow::Start() {
+    tarvelo::RemoveSaveLeftovers(folders_.playerFiles.toStdString());
     // A failed data file is reported and the game goes on with what the loader could read
     // (readable built-in texts, an empty registry), so it can always be played.
     for (const tarvelo::FileError& failure :

@@ -14,6 +14,9 @@
 
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace windowtest;
@@ -84,6 +87,33 @@ TEST_F(GameWindowTest, StartupFailuresNameTheirFileOnceEachAndTheWindowStillWork
     StartPicture(1);
     EXPECT_EQ(State().ColCount, 3);
     EXPECT_EQ(State().MatchOver, 0);
+}
+
+TEST_F(GameWindowTest, StartUpRemovesWhatCutShortSavesOfEarlierRunsLeft) {
+    WriteRuntimeFolder(dir.path());
+    // The id of a process that has ended, as a save killed part-way leaves it in the names.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const QString ended = QString::number(child);
+    const QStringList leftovers = {".Opt.dat.tmp-" + ended + "-0", ".Rec.dat.tmp-" + ended + "-7",
+                                   ".Rec.dat.tmp-" + QString::number(getpid()) + "-2"};
+    // A save under way in another running copy of the game, and files that are no such leftovers.
+    const QStringList kept = {".Rec.dat.tmp-" + QString::number(getppid()) + "-0", ".Opt.dat.tmp-notes",
+                              ".Opt.dat.tmp-" + ended, "Opt.dat.tmp-" + ended + "-0"};
+    for (const QString& name : leftovers + kept) {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+    }
+    Start();
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFile::exists(Path(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(Path(name))) << name.toStdString();
+    EXPECT_TRUE(prompt.errors.isEmpty());
 }
 
 TEST_F(GameWindowTest, DamagedJpegGivesTheDecodersMessage) {
