@@ -39,7 +39,8 @@ RulesViewer::RulesViewer(const LanguageSource& texts, Prompt& prompt, QString ru
     text_ = new QTextEdit(this);
     text_->setObjectName(QStringLiteral("rulesText"));
     text_->setLineWrapMode(QTextEdit::WidgetWidth);
-    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rules are several times taller than the window: a scroll bar shows that more follows.
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
@@ -54,7 +55,8 @@ void RulesViewer::LoadRules() {
     setWindowTitle(texts_.LanguageText(tarvelo::Text::GameRules));
 
     const QString path =
-        QDir(rulesFolder_).filePath(QString::fromStdString(tarvelo::files::RulesFile(texts_.LanguageIndex())));
+        QDir(rulesFolder_)
+            .filePath(QString::fromStdString(tarvelo::files::RulesFile(texts_.LanguageIndex())));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ReportError(fixedtext::CannotOpenFile(path));

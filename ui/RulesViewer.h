@@ -29,7 +29,8 @@ private:
     const LanguageSource& texts_;
     Prompt& prompt_;
     QString rulesFolder_;
-    // The rules, wrapped at the window's width, centred where the file sets no alignment.
+    // The rules, wrapped at the window's width, centred where the file sets no alignment, with a
+    // vertical scroll bar while the text is taller than the window.
     // The player may type into it; nothing typed is saved, the next activation reads the file again.
     QTextEdit* text_;
     // Activation bookkeeping. Showing loads the file, so the activation that follows a showing

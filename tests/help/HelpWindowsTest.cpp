@@ -203,18 +203,48 @@ TEST_F(RulesViewerTest, ItsOwnErrorBoxDoesNotMakeItReportAgain) {
     viewer.hide();
 }
 
-TEST_F(RulesViewerTest, FillsItsClientAreaWithoutScrollBars) {
+TEST_F(RulesViewerTest, FillsItsClientAreaAndWrapsAtItsWidth) {
     viewer.show();
     EXPECT_EQ(viewer.size(), QSize(376, 399));
     EXPECT_EQ(text()->geometry(), viewer.rect());
     viewer.resize(500, 300);
     QApplication::processEvents();
     EXPECT_EQ(text()->geometry(), viewer.rect());
-    EXPECT_EQ(text()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(text()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(text()->lineWrapMode(), QTextEdit::WidgetWidth);
     EXPECT_FALSE(text()->isReadOnly());
     viewer.hide();
+}
+
+TEST_F(RulesViewerTest, AScrollBarShowsThatMoreOfTheRulesFollows) {
+    // The shipped rules are several times taller than the window.
+    RulesViewer shipped(host, host.prompt, QStringLiteral(TARVELO_SOURCE_DIR "/assets/help"));
+    for (const int language : {1, 2}) {
+        host.settings.SetLanguageIndex(language);
+        shipped.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shipped));
+        const QScrollBar* bar =
+            shipped.findChild<QTextEdit*>(QStringLiteral("rulesText"))->verticalScrollBar();
+        EXPECT_TRUE(bar->isVisible()) << language;
+        EXPECT_GT(bar->maximum(), 0) << language;
+        shipped.hide();
+    }
+    // A text that fits needs none.
+    ASSERT_TRUE(writeRules(1, "{\\rtf1 Short rules\\par}"));
+    open(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    EXPECT_FALSE(text()->verticalScrollBar()->isVisible());
+}
+
+TEST_F(RulesViewerTest, ALanguageIndexOtherThanOneOrTwoReadsTheEnglishRules) {
+    // Every other text reads English then; so do the rules.
+    ASSERT_TRUE(writeRules(1, "{\\rtf1 English rules}"));
+    for (const int index : {0, 3, -1}) {
+        open(index);
+        EXPECT_EQ(shownText(), "English rules") << index;
+        EXPECT_EQ(viewer.windowTitle(), "Game rules") << index;
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("; ").toStdString();
 }
 
 TEST_F(RulesViewerTest, ShippedRulesFilesReadAsRichTextInTheirLanguage) {
