@@ -27,8 +27,12 @@ build: deps configure
 run: build
 	cd $(BUILD)/game && ./tarvelo
 
+# The environment of a headless run. LSAN_OPTIONS matters only to a sanitizer build (CMAKE_FLAGS with
+# -DTARVELO_SANITIZE=ON): it names what system libraries keep until the process ends.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer-suppressions.txt:print_suppressions=0 \
+	  ctest --output-on-failure -j $(JOBS)
 
 # Every benchmark program in turn; the first that fails stops the run and fails it.
 bench: build

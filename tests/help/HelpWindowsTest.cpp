@@ -28,11 +28,6 @@
 #include <memory>
 #include <vector>
 
-// Under LeakSanitizer: fontconfig keeps what it allocated for font lookups until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 // Declared first in a fixture, so the application exists before its windows.
