@@ -1,0 +1,410 @@
+// The game's start-up against the floor of a Qt Widgets program on this machine (floor_window, a
+// fixed-size main window with a menu bar). Both are started as separate processes, alternately,
+// for several rounds; each measures the time from process start to the first paint of its window
+// (the game's board area, with every picture decoded) and its peak resident memory once started
+// (the game's once its first track is playing).
+//
+// The game is played by this program itself in a child process (--game-child) the way app/main.cpp
+// runs it: the real sound layer, the real eight windows, the runtime folder the build laid out. It
+// runs twice per round: with SDL's dummy audio driver, so that its music really plays, and with
+// the audio driver SDL picks on this machine (on a machine without a sound card that is ALSA,
+// which takes a while to fail).
+//
+// The windows go to the X server named by DISPLAY or, when there is none, to an Xvfb started for the
+// run: the real X11 path with its round trips and shared-memory backing store. --platform offscreen
+// uses Qt's offscreen platform instead. --rounds N sets the rounds (5).
+//
+// Prints the medians and both ratios, game over floor; never fails on a figure, only when a program
+// cannot be run.
+
+#include "bench/StartupReport.h"
+#include "data/PlayerRegistry.h"
+#include "data/Settings.h"
+#include "ui/BoardArea.h"
+#include "ui/FixedTexts.h"
+#include "ui/Fonts.h"
+#include "ui/GameWindows.h"
+#include "ui/Prompt.h"
+#include "ui/media/AudioSdl.h"
+#include "ui/media/MusicController.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+#ifndef TARVELO_GAME_DIR
+#error "TARVELO_GAME_DIR must name the runtime folder"
+#endif
+
+namespace {
+
+// ---- the game, in the child process -------------------------------------------------------------
+
+class ReportingPrompt : public Prompt {
+public:
+    void info(const QString& text) override { startup::ReportError(qPrintable(text)); }
+    void error(const QString& text) override {
+        startup::ReportError(qPrintable(text));
+        ++errors;
+    }
+    int errors = 0;
+};
+
+// The steps of app/main.cpp, each reported; then waits until the first track plays (or the sound
+// has reported why it cannot), lets the game settle and reports the peak memory.
+int RunGame(int argc, char** argv, const QString& playerFolder) {
+    startup::ReportStep("main");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(fixedtext::ApplicationTitle());
+    startup::ReportStep("application");
+    RegisterGameFonts();
+    startup::ReportStep("fonts");
+
+    ReportingPrompt prompt;
+    const GameFolders folders{QStringLiteral(TARVELO_GAME_DIR), playerFolder};
+    SdlSound sound;
+    SdlMusicPlayer player(sound);
+    MusicController audio(
+        sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles);
+    startup::ReportStep("sound");
+
+    GameWindows windows(folders, prompt, &audio);
+    startup::ReportStep("windows");
+    windows.Main().Start();
+    startup::ReportStep("pictures");
+    windows.Main().show();
+    startup::ReportStep("shown");
+
+    auto* area = windows.Main().findChild<BoardArea*>(QStringLiteral("boardArea"));
+    QObject::connect(area, &BoardArea::firstPainted, [] { startup::ReportStep("painted"); });
+    QTimer poll;
+    poll.setInterval(5);
+    int waited = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        waited += poll.interval();
+        if (player.IsStopped() && prompt.errors == 0 && waited < 10000)
+            return;
+        poll.stop();
+        startup::ReportStep(player.IsStopped() ? "silent" : "music");
+        QTimer::singleShot(startup::SettleMs, [] {
+            startup::ReportPeakMemory();
+            QCoreApplication::quit();
+        });
+    });
+    poll.start();
+    return app.exec();
+}
+
+// ---- the measuring parent -----------------------------------------------------------------------
+
+struct Run {
+    std::map<std::string, double> stepsMs; // from process start
+    double peakMb = 0;
+    std::vector<std::string> errors;
+};
+
+std::string OwnFolder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    path[n] = '\0';
+    std::string s(path);
+    return s.substr(0, s.rfind('/'));
+}
+
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// Starts `argv` with `env`, reads its report until it ends (at most 30 s) and returns it.
+std::optional<Run> Measure(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    const long long start = startup::MonotonicNs();
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        std::fprintf(stderr, "cannot start %s: %s\n", args[0], std::strerror(spawned));
+        close(out[0]);
+        return std::nullopt;
+    }
+
+    std::string text;
+    const long long deadline = start + 30'000'000'000LL;
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        const long long left = (deadline - startup::MonotonicNs()) / 1'000'000;
+        if (left <= 0 || poll(&p, 1, int(left)) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, size_t(n));
+    }
+    close(out[0]);
+    kill(pid, SIGKILL); // ended already unless it hung
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    Run run;
+    std::istringstream lines(text);
+    std::string line;
+    bool peak = false;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "at") {
+            std::string step;
+            long long ns = 0;
+            fields >> step >> ns;
+            run.stepsMs[step] = double(ns - start) / 1e6;
+        } else if (kind == "peak") {
+            long kb = 0;
+            fields >> kb;
+            run.peakMb = double(kb) / 1024.0;
+            peak = true;
+        } else if (kind == "error") {
+            run.errors.push_back(line.substr(6));
+        }
+    }
+    if (!peak || !run.stepsMs.count("painted")) {
+        std::fprintf(stderr, "%s gave no complete report:\n%s\n", args[0], text.c_str());
+        return std::nullopt;
+    }
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Series {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+    std::vector<Run> runs;
+
+    std::vector<double> Steps(const std::string& step) const {
+        std::vector<double> values;
+        for (const Run& run : runs)
+            if (run.stepsMs.count(step))
+                values.push_back(run.stepsMs.at(step));
+        return values;
+    }
+    std::vector<double> Peaks() const {
+        std::vector<double> values;
+        for (const Run& run : runs)
+            values.push_back(run.peakMb);
+        return values;
+    }
+};
+
+// The environment of this process with `changes` ("NAME=value" sets, "NAME" removes).
+std::vector<std::string> Environment(const std::vector<std::string>& changes) {
+    std::vector<std::string> env;
+    auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (std::none_of(changes.begin(), changes.end(),
+                         [&](const std::string& c) { return nameOf(c) == nameOf(entry); }))
+            env.push_back(entry);
+    }
+    for (const std::string& c : changes)
+        if (c.find('=') != std::string::npos)
+            env.push_back(c);
+    return env;
+}
+
+// An Xvfb of the run's own; ended when the run ends.
+class PrivateXServer {
+public:
+    bool Start() {
+        int fd[2];
+        if (pipe(fd) != 0)
+            return false;
+        const std::string displayFd = std::to_string(fd[1]);
+        const char* argv[] = {"Xvfb",      "-displayfd", displayFd.c_str(),
+                              "-screen",   "0",          "1280x1024x24",
+                              "-nolisten", "tcp",        nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fd[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fd[1]);
+        if (spawned != 0) {
+            pid_ = 0;
+            close(fd[0]);
+            return false;
+        }
+        std::string number;
+        char c;
+        pollfd p{fd[0], POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fd[0]);
+        if (number.empty())
+            return false;
+        display_ = ":" + number;
+        return true;
+    }
+    ~PrivateXServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+int RunBenchmark(int argc, char** argv) {
+    int rounds = 5;
+    std::string platform = "xcb";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--platform" && i + 1 < argc)
+            platform = argv[++i];
+    }
+
+    PrivateXServer xserver;
+    std::vector<std::string> common = {"QT_QPA_PLATFORM=" + platform};
+    std::string where = "Qt's offscreen platform";
+    if (platform == "xcb") {
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display) {
+            where = std::string("X11 on DISPLAY ") + display;
+        } else if (xserver.Start()) {
+            common.push_back("DISPLAY=" + xserver.Display());
+            where = "X11 on a private Xvfb (" + xserver.Display() + ")";
+        } else {
+            std::printf("no DISPLAY and no Xvfb: measuring on Qt's offscreen platform\n");
+            common = {"QT_QPA_PLATFORM=offscreen"};
+        }
+    }
+
+    // The player's files: one player, the rest as a first run has them.
+    char folderTemplate[] = "/tmp/bench_startup-XXXXXX";
+    const char* playerFolder = mkdtemp(folderTemplate);
+    if (!playerFolder)
+        return 1;
+    {
+        tarvelo::SettingsRecord settings;
+        tarvelo::SaveSettings(settings, std::string(playerFolder) + "/Opt.dat");
+        tarvelo::PlayerRegistry registry;
+        registry.AddPlayer("Bench", "bench");
+        tarvelo::SavePlayerRegistry(registry, std::string(playerFolder) + "/Rec.dat");
+    }
+
+    const std::string self = OwnFolder() + "/bench_startup";
+    const std::vector<std::string> game = {self, "--game-child", playerFolder};
+    std::vector<std::string> dummyAudio = common;
+    dummyAudio.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<Series> series = {
+        {"floor (Qt window, menu bar)", {OwnFolder() + "/floor_window"}, Environment(common), {}},
+        {"game, dummy audio", game, Environment(dummyAudio), {}},
+        {"game, this machine's audio", game, Environment(common), {}},
+    };
+
+    std::printf("start-up benchmark: %d rounds on %s; load average %s\n", rounds, where.c_str(),
+                LoadAverage().c_str());
+    for (int round = 0; round < rounds; ++round)
+        for (Series& s : series) {
+            std::optional<Run> run = Measure(s.argv, s.env);
+            if (!run) {
+                std::fprintf(stderr, "%s failed\n", s.name);
+                return 1;
+            }
+            s.runs.push_back(*run);
+        }
+    std::remove((std::string(playerFolder) + "/Opt.dat").c_str());
+    std::remove((std::string(playerFolder) + "/Rec.dat").c_str());
+    rmdir(playerFolder);
+
+    std::printf("%-30s %28s %24s\n", "", "process start to first paint", "peak memory once started");
+    for (const Series& s : series) {
+        const std::vector<double> paint = s.Steps("painted"), peak = s.Peaks();
+        std::printf("%-30s %10.0f ms [%4.0f..%4.0f]     %8.1f MB [%.1f..%.1f]\n", s.name, Median(paint),
+                    *std::min_element(paint.begin(), paint.end()),
+                    *std::max_element(paint.begin(), paint.end()), Median(peak),
+                    *std::min_element(peak.begin(), peak.end()), *std::max_element(peak.begin(), peak.end()));
+    }
+    for (size_t i = 0; i < series.size(); ++i) {
+        std::printf("  %s, median ms from process start:", series[i].name);
+        for (const char* step : {"main", "application", "fonts", "sound", "windows", "pictures", "shown",
+                                 "painted", "music", "silent"}) {
+            const std::vector<double> values = series[i].Steps(step);
+            if (!values.empty())
+                std::printf(" %s %.0f", step, Median(values));
+        }
+        std::printf("\n");
+        if (!series[i].runs.empty() && !series[i].runs.front().errors.empty())
+            std::printf("    boxes the game showed: %s\n", series[i].runs.front().errors.front().c_str());
+    }
+    const double floorPaint = Median(series[0].Steps("painted"));
+    const double floorPeak = Median(series[0].Peaks());
+    std::printf("start-up time ratio, game / floor: %.2f (dummy audio), %.2f (this machine's audio)\n",
+                Median(series[1].Steps("painted")) / floorPaint,
+                Median(series[2].Steps("painted")) / floorPaint);
+    std::printf("peak memory ratio, game with its music playing / floor: %.2f\n",
+                Median(series[1].Peaks()) / floorPeak);
+    std::printf("load average at the end %s\n", LoadAverage().c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--game-child") == 0)
+        return RunGame(argc, argv, QString::fromLocal8Bit(argv[2]));
+    return RunBenchmark(argc, argv);
+}
