@@ -18,7 +18,7 @@ GameWindows::GameWindows(const GameFolders& folders, Prompt& prompt, GameAudio* 
     main_.SetRulesViewer(&rules_);
 }
 
-void GameWindows::StartAndShow() {
-    main_.Start();
+void GameWindows::StartAndShow(StartupPictures* pictures) {
+    main_.Start(pictures);
     main_.show();
 }

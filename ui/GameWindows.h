@@ -23,8 +23,9 @@ public:
     GameWindows(const GameWindows&) = delete;
     GameWindows& operator=(const GameWindows&) = delete;
 
-    // The main window's start-up sequence, then the window on screen.
-    void StartAndShow();
+    // The main window's start-up sequence, then the window on screen. pictures: the start-up
+    // pictures already being decoded (see MainWindow::Start).
+    void StartAndShow(StartupPictures* pictures = nullptr);
 
     MainWindow& Main() { return main_; }
 

@@ -21,6 +21,7 @@
 #include "match/Random.h"
 #include "ui/GameFolders.h"
 #include "ui/GameHost.h"
+#include "ui/StartupPictures.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -57,8 +58,8 @@ struct BoardImages {
     QImage LockedOverlay;  // white see-through
     QImage DotImage;
     QImage HeaderImage;
-    std::array<QImage, tarvelo::PictureCount + 1> FullPictures; // 1..24
-    std::array<QImage, tarvelo::PictureCount + 1> Thumbnails;   // 1..24
+    std::array<StoredPicture, tarvelo::PictureCount + 1> FullPictures; // 1..24, decoded when shown
+    std::array<QImage, tarvelo::PictureCount + 1> Thumbnails;          // 1..24
     QImage BoardImage;                // the working picture with a tile on every free cell
     QImage AnimationImage;            // the board image with the mover's line frames
     std::array<QImage, 6> LineFrames; // white see-through
@@ -93,7 +94,9 @@ public:
 
     // The start-up sequence: both data files, every picture, the start-up state of the window, the
     // stored skin; the music follows once the window is on screen. Run once, before show().
-    void Start();
+    // pictures: the start-up pictures, already being decoded for the program; nullptr: they are
+    // decoded here.
+    void Start(StartupPictures* pictures = nullptr);
 
     // What the window holds, for reading.
     const tarvelo::Match& CurrentMatch() const { return match_; }
@@ -149,7 +152,7 @@ private:
     void WindowActivated();
 
     // ---- start-up and shutdown (MainWindowStartup.cpp)
-    void LoadPicturesAtStartup();
+    void LoadPicturesAtStartup(StartupPictures& pictures);
     void StartMusicOnce();
     void Shutdown();
     void ReportError(const QString& text);
@@ -202,7 +205,6 @@ private:
     int pointerY_ = 0; // ... measured from the top of the board area (client y 50)
     bool ShutdownStarted = false;
     bool musicStarted_ = false;
-    bool pictureErrorShown_ = false;     // only the first failing picture of a start-up is reported
     std::array<QImage, 10> scaledTiles_; // DigitTiles stretched to the current cell size
     QImage dotKeyed_;                    // DotImage with its key colour see-through
 

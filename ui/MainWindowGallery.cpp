@@ -69,7 +69,7 @@ void MainWindow::FitPicture(int pictureNumber) {
         working = QImage(board::BoardAreaWidth(), board::BoardAreaHeight(), QImage::Format_RGB32);
         working.fill(Qt::black);
     }
-    const QImage& picture = images_.FullPictures[pictureNumber];
+    const QImage picture = images_.FullPictures[pictureNumber].Decode();
     const board::Fit fit = board::PictureFit(picture.width(), picture.height());
     QPainter painter(&working);
     if (fit.scaled) {

@@ -4,7 +4,6 @@
 #include "ui/MainWindow.h"
 
 #include "data/GameFiles.h"
-#include "data/RuntimeFiles.h"
 #include "ui/BoardArea.h"
 #include "ui/GameAudio.h"
 #include "ui/PictureControl.h"
@@ -15,7 +14,7 @@
 #include <QLabel>
 #include <QTimer>
 
-namespace files = tarvelo::files;
+#include <optional>
 
 namespace {
 
@@ -27,7 +26,11 @@ QString DataFileMessage(const tarvelo::FileError& failure) {
 
 } // namespace
 
-void MainWindow::Start() {
+void MainWindow::Start(StartupPictures* pictures) {
+    // The pictures decode on other threads while the data files are read.
+    std::optional<StartupPictures> ownPictures;
+    if (pictures == nullptr)
+        pictures = &ownPictures.emplace(folders_.gameFiles);
     tarvelo::RemoveSaveLeftovers(folders_.playerFiles.toStdString());
     // A failed data file is reported and the game goes on with what the loader could read
     // (readable built-in texts, an empty registry), so it can always be played.
@@ -40,7 +43,7 @@ void MainWindow::Start() {
         recordsAction_->setEnabled(false);
     }
 
-    LoadPicturesAtStartup();
+    LoadPicturesAtStartup(*pictures);
 
     // The score panel before any match: three noughts, the difference in white, no names.
     SetLabelColor(tarvelo::PanelLabel::Difference, tarvelo::WhiteColor);
@@ -71,36 +74,24 @@ void MainWindow::StartMusicOnce() {
         audio_->StartMusic(musicAction_->isChecked());
 }
 
-void MainWindow::LoadPicturesAtStartup() {
-    pictureErrorShown_ = false;
-    auto load = [this](const std::string& relative) -> QImage {
-        PictureLoad result = LoadPictureFile(folders_.GameFile(QString::fromStdString(relative)));
-        if (!result.ok() && !pictureErrorShown_) {
-            // One box for the first failure: a missing folder would otherwise give fifty.
-            pictureErrorShown_ = true;
-            ReportError(result.error);
-        }
-        return result.image;
-    };
+void MainWindow::LoadPicturesAtStartup(StartupPictures& pictures) {
+    StartupPictureSet set = pictures.Take();
+    if (!set.firstError.isEmpty())
+        ReportError(set.firstError);
 
-    const files::SkinPictures& skin = files::SkinOne;
-    images_.DigitSheet = load(skin.digitSheet);
-    images_.BackgroundImage = load(skin.background);
+    images_.DigitSheet = set.digitSheet;
+    images_.BackgroundImage = set.background;
     ResetWorkingPicture();
-    const QImage lock = load(files::LockPicture);
-    images_.LockedOverlay = lock.isNull() ? QImage() : KeyedImage(lock, qRgb(255, 255, 255));
-    images_.DotImage = load(skin.dot);
+    images_.LockedOverlay = set.lock.isNull() ? QImage() : KeyedImage(set.lock, qRgb(255, 255, 255));
+    images_.DotImage = set.dot;
     dotKeyed_ =
         images_.DotImage.isNull() ? QImage() : KeyedImage(images_.DotImage, BottomLeftKey(images_.DotImage));
-    images_.HeaderImage = load(skin.header);
+    images_.HeaderImage = set.header;
     headerPicture_->SetPicture(images_.HeaderImage.isNull()
                                    ? QImage()
                                    : KeyedImage(images_.HeaderImage, BottomLeftKey(images_.HeaderImage)));
-
-    for (int k = 1; k <= tarvelo::PictureCount; ++k)
-        images_.FullPictures[k] = load(files::PictureFile(k, false));
-    for (int k = 1; k <= tarvelo::PictureCount; ++k)
-        images_.Thumbnails[k] = load(files::PictureFile(k, true));
+    images_.FullPictures = std::move(set.fullPictures);
+    images_.Thumbnails = std::move(set.thumbnails);
     CutDigitTiles();
 }
 

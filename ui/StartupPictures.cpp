@@ -1,0 +1,117 @@
+#include "ui/StartupPictures.h"
+
+#include "data/RuntimeFiles.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace files = tarvelo::files;
+
+namespace {
+
+constexpr int FirstFullPicture = 5; // index in Files(): after the sheet, background, lock, dot, header
+constexpr int FirstThumbnail = FirstFullPicture + tarvelo::PictureCount;
+
+int ThreadCount() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, 4);
+}
+
+} // namespace
+
+QImage StoredPicture::Decode() const {
+    if (jpeg_.isEmpty())
+        return {};
+    return DecodeJpeg(jpeg_).image;
+}
+
+std::vector<std::string> StartupPictures::Files() {
+    const files::SkinPictures& skin = files::SkinOne;
+    std::vector<std::string> list = {skin.digitSheet, skin.background, files::LockPicture, skin.dot,
+                                     skin.header};
+    for (int k = 1; k <= tarvelo::PictureCount; ++k)
+        list.push_back(files::PictureFile(k, false));
+    for (int k = 1; k <= tarvelo::PictureCount; ++k)
+        list.push_back(files::PictureFile(k, true));
+    return list;
+}
+
+StartupPictures::StartupPictures(const QString& gameFolder) {
+    const QDir folder(gameFolder);
+    const std::vector<std::string> list = Files();
+    slots_.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        slots_[i].path = folder.filePath(QString::fromStdString(list[i]));
+        slots_[i].stored = int(i) >= FirstFullPicture && int(i) < FirstThumbnail;
+    }
+    const int threads = ThreadCount();
+    threads_.reserve(threads);
+    for (int t = 0; t < threads; ++t)
+        threads_.emplace_back([this] { DecodeUntilNoneLeft(); });
+}
+
+StartupPictures::~StartupPictures() {
+    // No new file is started; the ones under way are finished.
+    next_ = slots_.size();
+    JoinThreads();
+}
+
+void StartupPictures::JoinThreads() {
+    for (std::thread& thread : threads_)
+        if (thread.joinable())
+            thread.join();
+}
+
+void StartupPictures::DecodeUntilNoneLeft() {
+    // Each slot is written by the one thread that took its index; Take() reads them after joining.
+    for (size_t i = next_++; i < slots_.size(); i = next_++) {
+        Slot& slot = slots_[i];
+        if (!slot.stored) {
+            slot.load = LoadPictureFile(slot.path);
+            continue;
+        }
+        // A full picture is decoded here only to learn that it can be; its pixels are dropped at
+        // once, so that no more than one per thread is ever held.
+        QFile file(slot.path);
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (!bytes.isEmpty() && DecodeJpeg(bytes).ok()) {
+            slot.kept = StoredPicture(std::move(bytes));
+            continue;
+        }
+        // The message the file gives when it is loaded as every other picture is.
+        slot.load.error = LoadPictureFile(slot.path).error;
+        if (slot.load.error.isEmpty()) // it has just been replaced by a readable one
+            slot.load.error = QStringLiteral("Cannot open file %1").arg(slot.path);
+    }
+}
+
+StartupPictureSet StartupPictures::Take() {
+    DecodeUntilNoneLeft();
+    JoinThreads();
+
+    StartupPictureSet set;
+    if (slots_.empty()) // taken before
+        return set;
+    for (const Slot& slot : slots_) {
+        const bool failed = slot.stored ? slot.kept.isNull() : !slot.load.ok();
+        if (failed) {
+            set.firstError = slot.load.error;
+            break;
+        }
+    }
+    set.digitSheet = slots_[0].load.image;
+    set.background = slots_[1].load.image;
+    set.lock = slots_[2].load.image;
+    set.dot = slots_[3].load.image;
+    set.header = slots_[4].load.image;
+    for (int k = 1; k <= tarvelo::PictureCount; ++k) {
+        set.fullPictures[k] = slots_[FirstFullPicture + k - 1].kept;
+        set.thumbnails[k] = slots_[FirstThumbnail + k - 1].load.image;
+    }
+    slots_.clear();
+    return set;
+}

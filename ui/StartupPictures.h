@@ -1,0 +1,84 @@
+#pragma once
+// The pictures every start of the game reads, decoded on a few threads of their own so that the
+// program builds its windows meanwhile, and the way the full pictures are kept afterwards.
+//
+// The files, in the order they are listed and their failures reported: skin one's digit sheet and
+// background, the lock, skin one's dot and header, the 24 full pictures, the 24 thumbnails.
+
+#include "match/Levels.h"
+#include "ui/media/ImageFiles.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+// A full picture kept as the bytes of its JPEG file and decoded each time a game shows it. Decoded,
+// the 24 full pictures take 18 MB; as files about 2 MB; and a game shows one at a time.
+class StoredPicture {
+public:
+    StoredPicture() = default;
+    // `jpeg`: bytes that have been decoded once without an error.
+    explicit StoredPicture(QByteArray jpeg) : jpeg_(std::move(jpeg)) {}
+
+    // True when the picture could not be loaded at start-up.
+    bool isNull() const { return jpeg_.isEmpty(); }
+    // The pixels, the same as the start-up decode gave (a 24-bit RGB image); null when isNull().
+    QImage Decode() const;
+    // What the picture keeps in memory.
+    qsizetype StoredBytes() const { return jpeg_.size(); }
+
+private:
+    QByteArray jpeg_;
+};
+
+// Every picture a start-up reads, as the main window takes them. A picture that failed is null.
+struct StartupPictureSet {
+    QImage digitSheet;
+    QImage background;
+    QImage lock;
+    QImage dot;
+    QImage header;
+    std::array<StoredPicture, tarvelo::PictureCount + 1> fullPictures; // 1..24
+    std::array<QImage, tarvelo::PictureCount + 1> thumbnails;          // 1..24
+    // The message of the first file in the listed order that failed; empty when none did. Only this
+    // one is shown: a missing folder would otherwise give fifty boxes.
+    QString firstError;
+};
+
+class StartupPictures {
+public:
+    // Starts decoding every file of the list, found in `gameFolder`, at once: on one thread per
+    // processor core but one (at least one, at most four), leaving a core to the thread that builds
+    // the windows. Needs no QApplication.
+    explicit StartupPictures(const QString& gameFolder);
+    // Waits for the files being decoded.
+    ~StartupPictures();
+    StartupPictures(const StartupPictures&) = delete;
+    StartupPictures& operator=(const StartupPictures&) = delete;
+
+    // The pictures, once every file is decoded; the calling thread decodes files that no thread has
+    // started yet. Call it once.
+    StartupPictureSet Take();
+
+    // The files in the listed order, relative to the game folder.
+    static std::vector<std::string> Files();
+
+private:
+    struct Slot {
+        QString path;
+        bool stored = false; // a full picture: kept as its file's bytes
+        PictureLoad load;
+        StoredPicture kept;
+    };
+    void DecodeUntilNoneLeft();
+    void JoinThreads();
+
+    std::vector<Slot> slots_;
+    std::atomic<size_t> next_{0};
+    std::vector<std::thread> threads_;
+};
