@@ -57,42 +57,72 @@ QByteArray AlertWav() {
 
 } // namespace
 
-SdlSound::SdlSound() {
+SdlSound::DeviceResult SdlSound::OpenDevice() {
+    auto failed = [](const char* error) {
+        g_deviceInUse = false;
+        return DeviceResult{
+            false, QStringLiteral("No audio device could be opened (%1). The game runs without sound.")
+                       .arg(QString::fromUtf8(error))};
+    };
+    // SDL's event subsystem, which the audio init starts, would otherwise catch SIGINT/SIGTERM
+    // and turn them into events nobody reads: the game would ignore being told to quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return failed(SDL_GetError());
+    Mix_Init(MIX_INIT_MID);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        const QByteArray error = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return failed(error.constData());
+    }
+    Mix_AllocateChannels(1);
+    return {true, QStringLiteral("Audio driver %1").arg(QString::fromUtf8(SDL_GetCurrentAudioDriver()))};
+}
+
+SdlSound::SdlSound(Opening opening) {
     if (g_deviceInUse.exchange(true)) {
         status_ =
             QStringLiteral("The audio device is already open in this program. The game runs without sound.");
         return;
     }
-    ownsSdl_ = true;
-    // SDL's event subsystem, which the audio init starts, would otherwise catch SIGINT/SIGTERM
-    // and turn them into events nobody reads: the game would ignore being told to quit.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        status_ = QStringLiteral("No audio device could be opened (%1). The game runs without sound.")
-                      .arg(QString::fromUtf8(SDL_GetError()));
-        ownsSdl_ = false;
-        g_deviceInUse = false;
+    if (opening == Opening::Now) {
+        const DeviceResult result = OpenDevice();
+        deviceOpened_ = result.open;
+        open_ = result.open;
+        status_ = result.status;
         return;
     }
-    Mix_Init(MIX_INIT_MID);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        status_ = QStringLiteral("No audio device could be opened (%1). The game runs without sound.")
-                      .arg(QString::fromUtf8(Mix_GetError()));
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        ownsSdl_ = false;
-        g_deviceInUse = false;
-        return;
+    opening_ = true;
+    status_ = QStringLiteral("The audio device is still being opened.");
+    opener_ = std::thread([this] {
+        const DeviceResult result = OpenDevice();
+        deviceOpened_ = result.open;
+        // Queued to the user-interface thread; dropped with readyContext_ if this object is
+        // destroyed first (the destructor joins this thread before that).
+        QMetaObject::invokeMethod(
+            &readyContext_, [this, result] { Settle(result); }, Qt::QueuedConnection);
+    });
+}
+
+void SdlSound::Settle(const DeviceResult& result) {
+    opening_ = false;
+    open_ = result.open;
+    status_ = result.status;
+    if (open_ && player_)
+        player_->Attach();
+    if (readyNotice_) {
+        const std::function<void()> notice = readyNotice_;
+        notice();
     }
-    Mix_AllocateChannels(1);
-    open_ = true;
-    status_ = QStringLiteral("Audio driver %1").arg(QString::fromUtf8(SDL_GetCurrentAudioDriver()));
 }
 
 SdlSound::~SdlSound() {
+    if (opener_.joinable())
+        opener_.join();
     if (player_)
         player_->Detach();
-    if (!ownsSdl_)
+    if (!deviceOpened_)
         return;
     Mix_HaltChannel(-1);
     if (effect_)
@@ -148,10 +178,13 @@ SdlMusicPlayer::SdlMusicPlayer(SdlSound& device, QStringList soundFonts)
         return;
     }
     device.player_ = this;
-    if (device.open_) {
-        g_player = this;
-        Mix_HookMusicFinished(&SdlMusicPlayer::MusicFinishedHook);
-    }
+    if (device.open_)
+        Attach();
+}
+
+void SdlMusicPlayer::Attach() {
+    g_player = this;
+    Mix_HookMusicFinished(&SdlMusicPlayer::MusicFinishedHook);
 }
 
 SdlMusicPlayer::~SdlMusicPlayer() {

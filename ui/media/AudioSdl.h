@@ -5,6 +5,11 @@
 // SDL's audio is one per process: create one SdlSound, then its SdlMusicPlayer, on the
 // user-interface thread. Destroy the player first; an SdlSound destroyed first silences and
 // closes its player so that nothing is left playing on a closed device.
+//
+// Opening the device can take a while (a sound server to reach, or ALSA giving up on a machine
+// without a sound card), so the game opens it in the background while its window is built. Only the
+// opening runs on that thread; everything else, including the use of the device once it is open,
+// stays on the user-interface thread.
 
 #include "ui/media/MusicPlayer.h"
 #include "ui/media/SoundBackend.h"
@@ -14,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -22,26 +28,49 @@ class SdlMusicPlayer;
 
 class SdlSound : public SoundBackend {
 public:
+    enum class Opening {
+        Now,          // the constructor returns with the device open or failed
+        InBackground, // the constructor returns at once; see IsOpening() and the ready notice
+    };
+
     // Opens the default audio output (the SDL_AUDIODRIVER environment variable picks the driver;
     // tests use "dummy" or "disk"). Any failure leaves the sound silent with the reason in
-    // Status(); nothing here ever stops the game.
-    SdlSound();
+    // Status(); nothing here ever stops the game. In the background (create it once the
+    // QApplication exists), the sound stays closed for its user (IsOpening(), Available() false)
+    // until the user-interface thread has handled the end of the opening, between events.
+    explicit SdlSound(Opening opening = Opening::Now);
+    // Waits for an opening still under way, then closes the device.
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
     bool Available() const override { return open_; }
+    bool IsOpening() const override { return opening_; }
+    void SetReadyNotice(std::function<void()> notice) override { readyNotice_ = std::move(notice); }
     QString Status() const override { return status_; }
     void PlayEffect(const QString& wavPath) override;
     void StopEffects() override;
 
 private:
     friend class SdlMusicPlayer;
+    struct DeviceResult {
+        bool open = false;
+        QString status;
+    };
+    static DeviceResult OpenDevice();
+    // On the user-interface thread: the opening has ended with `result`.
+    void Settle(const DeviceResult& result);
     Mix_Chunk* AlertChunk();
 
-    bool open_ = false;
-    bool ownsSdl_ = false; // this object initialised SDL's audio and must shut it down
+    bool open_ = false;    // what the user-interface thread may use
+    bool opening_ = false; // until Settle
     QString status_;
+    // Set by the opening (on the opening thread, read after joining it): the device is open and this
+    // object must close it, whether or not Settle has run.
+    bool deviceOpened_ = false;
+    std::thread opener_;
+    std::function<void()> readyNotice_;
+    QObject readyContext_;        // lives on the creating thread; the end of the opening is queued to it
     Mix_Chunk* effect_ = nullptr; // the WAV of the last effect, freed when the next one starts
     Mix_Chunk* alert_ = nullptr;  // the built-in alert, made on first use
     SdlMusicPlayer* player_ = nullptr;
@@ -69,6 +98,7 @@ public:
 private:
     friend class SdlSound;
     static void MusicFinishedHook();
+    void Attach(); // the device is open: the end-of-track hook is installed
     void Close();
     void Detach(); // the device is closing: stop and release everything now
 

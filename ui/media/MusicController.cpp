@@ -12,10 +12,12 @@ MusicController::MusicController(SoundBackend& sound, MusicPlayer& player, Error
     // A source that strays outside 1..4 must not index past the track table.
     musicTrack_ = (first - 1) % 4 >= 0 ? (first - 1) % 4 + 1 : (first - 1) % 4 + 5;
     player_.SetEndNotice([this] { TrackEnded(); });
+    sound_.SetReadyNotice([this] { DeviceReady(); });
 }
 
 MusicController::~MusicController() {
     player_.SetEndNotice({});
+    sound_.SetReadyNotice({});
 }
 
 QString MusicController::FilePath(const char* name) const {
@@ -24,8 +26,25 @@ QString MusicController::FilePath(const char* name) const {
 }
 
 void MusicController::PlayMoveEffect() {
-    if (!shutDown_)
+    if (shutDown_)
+        return;
+    if (sound_.IsOpening())
+        effectWaiting_ = true;
+    else
         sound_.PlayEffect(FilePath(tarvelo::files::MoveSound));
+}
+
+void MusicController::DeviceReady() {
+    if (shutDown_)
+        return;
+    if (effectWaiting_) {
+        effectWaiting_ = false;
+        sound_.PlayEffect(FilePath(tarvelo::files::MoveSound));
+    }
+    if (musicWaiting_) {
+        musicWaiting_ = false;
+        PlayCurrentTrack();
+    }
 }
 
 void MusicController::PlayCurrentTrack() {
@@ -59,12 +78,17 @@ void MusicController::TrackEnded() {
 
 void MusicController::StartMusic(bool musicChecked) {
     musicOn_ = musicChecked;
-    PlayCurrentTrack();
+    if (sound_.IsOpening())
+        musicWaiting_ = true;
+    else
+        PlayCurrentTrack();
 }
 
 void MusicController::MusicSwitched(bool checked) {
     musicOn_ = checked;
-    if (musicOn_)
+    if (sound_.IsOpening())
+        musicWaiting_ = musicWaiting_ || checked;
+    else if (musicOn_)
         PlayCurrentTrack();
     else
         player_.Stop();
@@ -72,6 +96,7 @@ void MusicController::MusicSwitched(bool checked) {
 
 void MusicController::StopAll() {
     shutDown_ = true;
+    effectWaiting_ = musicWaiting_ = false;
     sound_.StopEffects();
     player_.Stop();
 }

@@ -4,6 +4,11 @@
 // while SFX is on, and passes the Music switch to StartMusic(bool) and MusicSwitched(bool), of which
 // the controller keeps a copy for the end-of-track notices. Everything here runs on the
 // user-interface thread.
+//
+// While the sound device is still opening, what is asked for waits for it: the move effect asked
+// for last is played as soon as the device is open (a later move's effect takes the place of an
+// earlier one, as it cuts it short on an open device), and music asked for starts then, or the
+// device's failure is reported then, once. Shutdown drops whatever is waiting.
 
 #include "ui/GameAudio.h"
 #include "ui/media/MusicPlayer.h"
@@ -23,7 +28,7 @@ public:
 
     // folder: where the effect and the tracks are read; empty means the current working directory.
     // random: picks the first track (MusicTrack) in 1..4; defaults to Qt's global generator.
-    // The controller installs itself as the player's end notice.
+    // The controller installs itself as the player's end notice and the sound's ready notice.
     MusicController(SoundBackend& sound, MusicPlayer& player, ErrorSink onError, QString folder = {},
                     RandomSource random = {});
     ~MusicController() override;
@@ -50,6 +55,8 @@ public:
 
 private:
     void PlayCurrentTrack();
+    // The sound device has finished opening: what waited for it is played.
+    void DeviceReady();
     // The player's end-of-track notice: once the player has stopped, the next track starts
     // (nothing starts while Music is off).
     void TrackEnded();
@@ -63,4 +70,6 @@ private:
     bool musicOn_ = true;
     bool deviceReported_ = false;
     bool shutDown_ = false;
+    bool effectWaiting_ = false; // asked for while the device was opening
+    bool musicWaiting_ = false;  // ditto: StartMusic, or Music switched on
 };

@@ -4,12 +4,21 @@
 
 #include <QString>
 
+#include <functional>
+
 class SoundBackend {
 public:
     virtual ~SoundBackend() = default;
 
-    // False when no audio device could be opened; every call below is then a silent no-op.
+    // False when no audio device could be opened, or while it is still being opened; every call
+    // below is then a silent no-op.
     virtual bool Available() const = 0;
+    // True while the device is being opened away from the user-interface thread: Available() is
+    // false until the ready notice, after which it says whether the device opened.
+    virtual bool IsOpening() const = 0;
+    // Called on the user-interface thread, between other events, when an opening that was under way
+    // has ended, opened or failed. Never called for a device that was not opening.
+    virtual void SetReadyNotice(std::function<void()> notice) = 0;
     // Why the sound is silent, or which audio driver plays it.
     virtual QString Status() const = 0;
 
