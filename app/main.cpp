@@ -1,6 +1,7 @@
 // Tarvelo: the program entry. Reads the command line, finds the game's files and the player's files
 // (GameLocations.h), creates the eight windows in their order, runs the start-up of the main window
-// and the event loop until the main window is closed.
+// and the event loop until the main window is closed. The pictures are decoded and the sound device
+// opened on threads of their own meanwhile, so that the window is on screen sooner.
 
 #include "app/CommandLine.h"
 #include "app/GameLocations.h"
@@ -9,31 +10,46 @@
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
+#include "ui/StartupPictures.h"
 #include "ui/media/AudioSdl.h"
 #include "ui/media/MusicController.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <memory>
 
+namespace {
+
+// The executable's folder, known before the QApplication exists: the link Qt reads for it too.
+QString ExecutableFolder() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const CommandLine options = ReadCommandLine(argc, argv); // --help and --version end the program here
+    const GameLocations locations =
+        FindGameLocations(ExecutableFolder(), qEnvironmentVariable("XDG_DATA_HOME"), UserHomeFolder());
+    // Decoding starts before Qt does; the main window takes the pictures during its start-up.
+    StartupPictures pictures(locations.gameFiles);
     QApplication app(argc, argv);
+    // The sound device opens while the windows are built; a failure is reported once the window is
+    // on screen, when the music would start.
+    SdlSound sound(SdlSound::Opening::InBackground);
     QApplication::setApplicationName(fixedtext::ApplicationTitle());
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID)); // the desktop's menu entry and icon
     RegisterGameFonts();
 
-    // Boxes shown during start-up (a failed file, a silent sound device) come before the main
-    // window is on screen; they are parented to it as soon as it exists.
+    // Boxes shown during start-up (a missing folder, a failed file) come before the main window is
+    // on screen; they are parented to it as soon as it exists.
     QtPrompt prompt;
-    const GameLocations locations = FindGameLocations(
-        QCoreApplication::applicationDirPath(), qEnvironmentVariable("XDG_DATA_HOME"), UserHomeFolder());
     for (const QString& problem : PrepareGameLocations(locations))
         prompt.error(problem);
     if (locations.playerFiles.isEmpty())
         return 1; // never the working directory
     const GameFolders folders{locations.gameFiles, locations.playerFiles};
-    SdlSound sound;
     SdlMusicPlayer player(sound);
     MusicController audio(
         sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles);
@@ -43,6 +59,6 @@ int main(int argc, char** argv) {
         seeded = std::make_unique<tarvelo::SeededRandom>(*options.seed);
     GameWindows windows(folders, prompt, &audio, seeded.get());
     prompt.setParent(&windows.Main());
-    windows.StartAndShow();
+    windows.StartAndShow(&pictures);
     return app.exec();
 }

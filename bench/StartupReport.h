@@ -23,6 +23,13 @@ inline void ReportStep(const char* step) {
     std::fflush(stdout);
 }
 
+inline void ReportProcessorTime(const char* step) {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    std::printf("cpu %s %lld\n", step, static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec);
+    std::fflush(stdout);
+}
+
 inline void ReportError(const char* text) {
     std::printf("error %s\n", text);
     std::fflush(stdout);

@@ -5,14 +5,16 @@
 // (the game's once its first track is playing).
 //
 // The game is played by this program itself in a child process (--game-child) the way app/main.cpp
-// runs it: the real sound layer, the real eight windows, the runtime folder the build laid out. It
+// runs it: the pictures decoding from the start, the real sound layer opening in the background, the
+// real eight windows, the runtime folder the build laid out. It
 // runs twice per round: with SDL's dummy audio driver, so that its music really plays, and with
 // the audio driver SDL picks on this machine (on a machine without a sound card that is ALSA,
 // which takes a while to fail).
 //
 // The windows go to the X server named by DISPLAY or, when there is none, to an Xvfb started for the
 // run: the real X11 path with its round trips and shared-memory backing store. --platform offscreen
-// uses Qt's offscreen platform instead. --rounds N sets the rounds (5).
+// uses Qt's offscreen platform instead. --rounds N sets the rounds (5). --compare PATH adds the game
+// as another build of this program plays it (dummy audio), for trying a change side by side.
 //
 // Prints the medians and both ratios, game over floor; never fails on a figure, only when a program
 // cannot be run.
@@ -25,6 +27,7 @@
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
+#include "ui/StartupPictures.h"
 #include "ui/media/AudioSdl.h"
 #include "ui/media/MusicController.h"
 
@@ -70,33 +73,35 @@ public:
     int errors = 0;
 };
 
-// The steps of app/main.cpp, each reported; then waits until the first track plays (or the sound
-// has reported why it cannot), lets the game settle and reports the peak memory.
+// The steps of app/main.cpp, in its order, each reported; then waits until the first track plays
+// (or the sound has reported why it cannot), lets the game settle and reports the peak memory.
 int RunGame(int argc, char** argv, const QString& playerFolder) {
     startup::ReportStep("main");
+    const GameFolders folders{QStringLiteral(TARVELO_GAME_DIR), playerFolder};
+    StartupPictures pictures(folders.gameFiles);
     QApplication app(argc, argv);
+    SdlSound sound(SdlSound::Opening::InBackground);
     QApplication::setApplicationName(fixedtext::ApplicationTitle());
     startup::ReportStep("application");
     RegisterGameFonts();
     startup::ReportStep("fonts");
 
     ReportingPrompt prompt;
-    const GameFolders folders{QStringLiteral(TARVELO_GAME_DIR), playerFolder};
-    SdlSound sound;
     SdlMusicPlayer player(sound);
     MusicController audio(
         sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles);
-    startup::ReportStep("sound");
-
     GameWindows windows(folders, prompt, &audio);
     startup::ReportStep("windows");
-    windows.Main().Start();
-    startup::ReportStep("pictures");
+    windows.Main().Start(&pictures);
+    startup::ReportStep("started");
     windows.Main().show();
     startup::ReportStep("shown");
 
     auto* area = windows.Main().findChild<BoardArea*>(QStringLiteral("boardArea"));
-    QObject::connect(area, &BoardArea::firstPainted, [] { startup::ReportStep("painted"); });
+    QObject::connect(area, &BoardArea::firstPainted, [] {
+        startup::ReportStep("painted");
+        startup::ReportProcessorTime("painted");
+    });
     QTimer poll;
     poll.setInterval(5);
     int waited = 0;
@@ -119,6 +124,7 @@ int RunGame(int argc, char** argv, const QString& playerFolder) {
 
 struct Run {
     std::map<std::string, double> stepsMs; // from process start
+    double paintCpuMs = 0;                 // processor time of all threads up to the first paint
     double peakMb = 0;
     std::vector<std::string> errors;
 };
@@ -199,6 +205,12 @@ std::optional<Run> Measure(const std::vector<std::string>& argv, const std::vect
             long long ns = 0;
             fields >> step >> ns;
             run.stepsMs[step] = double(ns - start) / 1e6;
+        } else if (kind == "cpu") {
+            std::string step;
+            long long ns = 0;
+            fields >> step >> ns;
+            if (step == "painted")
+                run.paintCpuMs = double(ns) / 1e6;
         } else if (kind == "peak") {
             long kb = 0;
             fields >> kb;
@@ -232,6 +244,12 @@ struct Series {
         for (const Run& run : runs)
             if (run.stepsMs.count(step))
                 values.push_back(run.stepsMs.at(step));
+        return values;
+    }
+    std::vector<double> PaintCpu() const {
+        std::vector<double> values;
+        for (const Run& run : runs)
+            values.push_back(run.paintCpuMs);
         return values;
     }
     std::vector<double> Peaks() const {
@@ -308,12 +326,15 @@ private:
 int RunBenchmark(int argc, char** argv) {
     int rounds = 5;
     std::string platform = "xcb";
+    std::string compared;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--platform" && i + 1 < argc)
             platform = argv[++i];
+        else if (arg == "--compare" && i + 1 < argc)
+            compared = argv[++i];
     }
 
     PrivateXServer xserver;
@@ -354,6 +375,9 @@ int RunBenchmark(int argc, char** argv) {
         {"game, dummy audio", game, Environment(dummyAudio), {}},
         {"game, this machine's audio", game, Environment(common), {}},
     };
+    if (!compared.empty())
+        series.push_back(
+            {"game, compared build", {compared, "--game-child", playerFolder}, Environment(dummyAudio), {}});
 
     std::printf("start-up benchmark: %d rounds on %s; load average %s\n", rounds, where.c_str(),
                 LoadAverage().c_str());
@@ -380,13 +404,13 @@ int RunBenchmark(int argc, char** argv) {
     }
     for (size_t i = 0; i < series.size(); ++i) {
         std::printf("  %s, median ms from process start:", series[i].name);
-        for (const char* step : {"main", "application", "fonts", "sound", "windows", "pictures", "shown",
-                                 "painted", "music", "silent"}) {
+        for (const char* step : {"main", "application", "fonts", "windows", "started", "shown", "painted",
+                                 "audio", "music", "silent"}) {
             const std::vector<double> values = series[i].Steps(step);
             if (!values.empty())
                 std::printf(" %s %.0f", step, Median(values));
         }
-        std::printf("\n");
+        std::printf("; processor time to first paint %.0f ms\n", Median(series[i].PaintCpu()));
         if (!series[i].runs.empty() && !series[i].runs.front().errors.empty())
             std::printf("    boxes the game showed: %s\n", series[i].runs.front().errors.front().c_str());
     }

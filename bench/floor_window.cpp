@@ -25,6 +25,7 @@ protected:
             return;
         painted_ = true;
         startup::ReportStep("painted");
+        startup::ReportProcessorTime("painted");
         QTimer::singleShot(startup::SettleMs, [] {
             startup::ReportPeakMemory();
             QCoreApplication::quit();

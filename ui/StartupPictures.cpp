@@ -46,6 +46,14 @@ StartupPictures::StartupPictures(const QString& gameFolder) {
         slots_[i].path = folder.filePath(QString::fromStdString(list[i]));
         slots_[i].stored = int(i) >= FirstFullPicture && int(i) < FirstThumbnail;
     }
+    // The largest first, so that the threads end together; the bitmaps last, because Qt's reader
+    // first looks through its image plugins under a lock that starting the QApplication needs too.
+    for (size_t i = FirstFullPicture; i < size_t(FirstThumbnail); ++i)
+        order_.push_back(i);
+    order_.insert(order_.end(), {0, 1});
+    for (size_t i = FirstThumbnail; i < list.size(); ++i)
+        order_.push_back(i);
+    order_.insert(order_.end(), {2, 3, 4});
     const int threads = ThreadCount();
     threads_.reserve(threads);
     for (int t = 0; t < threads; ++t)
@@ -54,7 +62,7 @@ StartupPictures::StartupPictures(const QString& gameFolder) {
 
 StartupPictures::~StartupPictures() {
     // No new file is started; the ones under way are finished.
-    next_ = slots_.size();
+    next_ = order_.size();
     JoinThreads();
 }
 
@@ -65,9 +73,9 @@ void StartupPictures::JoinThreads() {
 }
 
 void StartupPictures::DecodeUntilNoneLeft() {
-    // Each slot is written by the one thread that took its index; Take() reads them after joining.
-    for (size_t i = next_++; i < slots_.size(); i = next_++) {
-        Slot& slot = slots_[i];
+    // Each slot is written by the one thread that took it; Take() reads them after joining.
+    for (size_t taken = next_++; taken < order_.size(); taken = next_++) {
+        Slot& slot = slots_[order_[taken]];
         if (!slot.stored) {
             slot.load = LoadPictureFile(slot.path);
             continue;

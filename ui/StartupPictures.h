@@ -79,6 +79,7 @@ private:
     void JoinThreads();
 
     std::vector<Slot> slots_;
+    std::vector<size_t> order_; // the slots in the order the threads take them
     std::atomic<size_t> next_{0};
     std::vector<std::thread> threads_;
 };
