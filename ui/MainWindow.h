@@ -51,7 +51,7 @@ struct SessionState {
 // The pictures of the game as loaded (24-bit), the surfaces the board is composed on (32-bit, for
 // speed), and the geometry of the current board.
 struct BoardImages {
-    QImage DigitSheet;
+    QImage DigitSheet;                 // held only until its tiles are cut
     std::array<QImage, 10> DigitTiles; // 1..9
     QImage BackgroundImage;
     QImage WorkingPicture; // the background with the match picture fitted on it
