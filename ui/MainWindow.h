@@ -168,7 +168,7 @@ private:
     void AnimationTick();
     void DrawOnWindow(const QImage& image, bool immediately = false);
     void CutDigitTiles();
-    void ScaleTilesForCells();
+    const QImage& ScaledTile(int digit); // DigitTiles[digit] at the current cell size
     void RebuildLineFrames();
 
     // ---- gallery and single game (MainWindowGallery.cpp)

@@ -75,19 +75,18 @@ void MainWindow::CutDigitTiles() {
     }
 }
 
-void MainWindow::ScaleTilesForCells() {
+const QImage& MainWindow::ScaledTile(int digit) {
+    // Stretched when a board first shows the digit at this cell size: the board before any match
+    // shows none, and start-up need not stretch nine tiles.
     const QSize cell(images_.CellWidth, images_.CellHeight);
-    for (int d = 1; d <= 9; ++d) {
-        if (images_.DigitTiles[d].isNull() || cell.isEmpty()) {
-            scaledTiles_[d] = QImage();
-            continue;
-        }
-        if (scaledTiles_[d].size() == cell)
-            continue;
-        scaledTiles_[d] = images_.DigitTiles[d]
-                              .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_RGB32);
-    }
+    QImage& scaled = scaledTiles_[digit];
+    if (images_.DigitTiles[digit].isNull() || cell.isEmpty())
+        scaled = QImage();
+    else if (scaled.size() != cell)
+        scaled = images_.DigitTiles[digit]
+                     .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_RGB32);
+    return scaled;
 }
 
 void MainWindow::RebuildLineFrames() {
@@ -115,7 +114,6 @@ void MainWindow::LayoutBoard() {
     const QSize cell = board::CellSize(state.ColCount, state.RowCount);
     images_.CellWidth = cell.width();
     images_.CellHeight = cell.height();
-    ScaleTilesForCells();
     images_.BoardImage = Surface(board::OuterWidth, board::OuterHeight);
     Blit(images_.BoardImage, images_.WorkingPicture);
     RebuildLineFrames();
@@ -127,7 +125,6 @@ void MainWindow::LayoutBoard() {
 void MainWindow::ComposeBoard(bool repaintEachCell) {
     if (images_.BoardImage.isNull())
         images_.BoardImage = Surface(board::OuterWidth, board::OuterHeight);
-    ScaleTilesForCells();
     QPainter painter(&images_.BoardImage);
     if (!images_.WorkingPicture.isNull())
         painter.drawImage(0, 0, images_.WorkingPicture);
@@ -136,9 +133,9 @@ void MainWindow::ComposeBoard(bool repaintEachCell) {
     for (int c = 1; c <= state.ColCount; ++c) {
         for (int r = 1; r <= state.RowCount; ++r) {
             const std::int32_t value = board[c][r];
-            if (tarvelo::IsFreeCell(value) && !scaledTiles_[value].isNull())
+            if (tarvelo::IsFreeCell(value))
                 painter.drawImage((c - 1) * images_.CellWidth, (r - 1) * images_.CellHeight,
-                                  scaledTiles_[value]);
+                                  ScaledTile(value));
             if (repaintEachCell) {
                 // The digits are laid down again cell by cell on the window.
                 painter.end();
