@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 
@@ -54,6 +55,9 @@ StartupPictures::StartupPictures(const QString& gameFolder) {
     for (size_t i = FirstThumbnail; i < list.size(); ++i)
         order_.push_back(i);
     order_.insert(order_.end(), {2, 3, 4});
+    // The threads make Qt objects (the files they read), and before a QApplication exists Qt takes
+    // the first thread that makes one for the program's main thread: this one registers first.
+    QThread::currentThread();
     const int threads = ThreadCount();
     threads_.reserve(threads);
     for (int t = 0; t < threads; ++t)

@@ -54,7 +54,8 @@ class StartupPictures {
 public:
     // Starts decoding every file of the list, found in `gameFolder`, at once: on one thread per
     // processor core but one (at least one, at most four), leaving a core to the thread that builds
-    // the windows. Needs no QApplication.
+    // the windows. Needs no QApplication; made before it, it must be made on the thread that will
+    // make it.
     explicit StartupPictures(const QString& gameFolder);
     // Waits for the files being decoded.
     ~StartupPictures();
