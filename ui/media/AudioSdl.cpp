@@ -93,16 +93,29 @@ SdlSound::SdlSound(Opening opening) {
         status_ = result.status;
         return;
     }
-    opening_ = true;
-    status_ = QStringLiteral("The audio device is still being opened.");
-    opener_ = std::thread([this] {
+    // An SDL thread: SDL frees what it keeps for each of its threads (the text of its last error)
+    // when one ends, and not for other threads.
+    opener_ = SDL_CreateThread(&SdlSound::OpenInBackground, "AudioOpening", this);
+    if (opener_ == nullptr) {
         const DeviceResult result = OpenDevice();
         deviceOpened_ = result.open;
-        // Queued to the user-interface thread; dropped with readyContext_ if this object is
-        // destroyed first (the destructor joins this thread before that).
-        QMetaObject::invokeMethod(
-            &readyContext_, [this, result] { Settle(result); }, Qt::QueuedConnection);
-    });
+        open_ = result.open;
+        status_ = result.status;
+        return;
+    }
+    opening_ = true;
+    status_ = QStringLiteral("The audio device is still being opened.");
+}
+
+int SdlSound::OpenInBackground(void* sound) {
+    auto* self = static_cast<SdlSound*>(sound);
+    const DeviceResult result = OpenDevice();
+    self->deviceOpened_ = result.open;
+    // Queued to the user-interface thread; dropped with readyContext_ if the sound is destroyed
+    // first (its destructor waits for this thread before that).
+    QMetaObject::invokeMethod(
+        &self->readyContext_, [self, result] { self->Settle(result); }, Qt::QueuedConnection);
+    return 0;
 }
 
 void SdlSound::Settle(const DeviceResult& result) {
@@ -118,8 +131,8 @@ void SdlSound::Settle(const DeviceResult& result) {
 }
 
 SdlSound::~SdlSound() {
-    if (opener_.joinable())
-        opener_.join();
+    if (opener_ != nullptr)
+        SDL_WaitThread(opener_, nullptr);
     if (player_)
         player_->Detach();
     if (!deviceOpened_)

@@ -19,9 +19,9 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 
 struct Mix_Chunk;
+struct SDL_Thread;
 typedef struct _Mix_Music Mix_Music;
 
 class SdlMusicPlayer;
@@ -58,6 +58,7 @@ private:
         QString status;
     };
     static DeviceResult OpenDevice();
+    static int OpenInBackground(void* sound); // an SDL thread function
     // On the user-interface thread: the opening has ended with `result`.
     void Settle(const DeviceResult& result);
     Mix_Chunk* AlertChunk();
@@ -68,7 +69,7 @@ private:
     // Set by the opening (on the opening thread, read after joining it): the device is open and this
     // object must close it, whether or not Settle has run.
     bool deviceOpened_ = false;
-    std::thread opener_;
+    SDL_Thread* opener_ = nullptr;
     std::function<void()> readyNotice_;
     QObject readyContext_;        // lives on the creating thread; the end of the opening is queued to it
     Mix_Chunk* effect_ = nullptr; // the WAV of the last effect, freed when the next one starts
