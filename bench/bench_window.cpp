@@ -9,6 +9,7 @@
 #include "ui/GameHost.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
+#include "ui/StartupPictures.h"
 #include "ui/media/AudioSdl.h"
 #include "ui/media/MusicController.h"
 
@@ -143,18 +144,19 @@ int main(int argc, char** argv) {
     // Writing the player's files is the benchmark's own work, not the game's.
     const qint64 copying = phase.restart();
 
+    // The order of app/main.cpp: the pictures decode from the start, the device opens in the
+    // background, the first track (with its soundfont) starts once the window has been painted.
+    StartupPictures pictures(folders.gameFiles);
     QApplication app(argc, argv);
     const qint64 appReady = phase.elapsed();
     RepeatingRandom random;
-    // The real sound layer as the game has it: the device opens during start-up, the first track
-    // (with its soundfont) once the window has been painted.
-    SdlSound sound;
+    SdlSound sound(SdlSound::Opening::InBackground);
     SdlMusicPlayer player(sound);
     MusicController audio(
         sound, player, [](const QString& text) { prompt.error(text); }, folders.gameFiles);
     const qint64 soundReady = phase.elapsed();
     windows = std::make_unique<GameWindows>(folders, prompt, &audio, &random);
-    Window().Start();
+    Window().Start(&pictures);
     const qint64 windowReady = phase.elapsed();
     Window().show();
     auto* area = Window().findChild<BoardArea*>(QStringLiteral("boardArea"));
@@ -167,10 +169,11 @@ int main(int argc, char** argv) {
     std::printf(
         "start-up to first painted board with all pictures decoded: %.0f ms (process clock, 10 ms steps)\n",
         startup * 1000.0);
-    std::printf("  of which: to main %.0f ms, application %lld ms, sound device %lld ms, window with every "
-                "picture %lld ms, show and paint %lld ms\n",
-                atMain * 1000.0, appReady, soundReady - appReady, windowReady - soundReady,
-                phase.elapsed() - windowReady);
+    std::printf(
+        "  of which: to main %.0f ms, application %lld ms, sound (opening in the background) %lld ms, "
+        "window with every picture %lld ms, show and paint %lld ms\n",
+        atMain * 1000.0, appReady, soundReady - appReady, windowReady - soundReady,
+        phase.elapsed() - windowReady);
     std::printf("peak memory after start-up: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 
     benchmark::Initialize(&argc, argv);
