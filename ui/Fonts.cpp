@@ -23,7 +23,8 @@ void RegisterGameFonts() {
     // resource here makes the linker keep it in every program that registers the fonts.
     Q_INIT_RESOURCE(fonts);
     const QDir fonts(QStringLiteral(":/fonts"));
-    for (const QString& file : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
+    for (const QString& file :
+         fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
         QFontDatabase::addApplicationFont(fonts.filePath(file));
     QFont::insertSubstitution(QStringLiteral("Verdana"), QString::fromLatin1(NameFamily));
     QFont::insertSubstitution(QStringLiteral("Elephant"), QString::fromLatin1(NumberFamily));
