@@ -22,11 +22,11 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     if (!mark_.isEmpty() && event->rect().intersects(mark_)) {
         // A light line inside a dark one: seen on the pale and the dark skin and over a picture, and
         // unlike the dots of the mover's line, which are small squares.
-        const QRect outline = mark_.adjusted(2, 2, -3, -3);
+        const QRect outline = mark_.adjusted(4, 4, -5, -5);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(20, 20, 20), 5, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setPen(QPen(QColor(20, 20, 20), 8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.drawRect(outline);
-        painter.setPen(QPen(QColor(255, 240, 120), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setPen(QPen(QColor(255, 225, 0), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.drawRect(outline);
     }
     if (!painted_) {

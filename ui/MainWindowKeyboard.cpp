@@ -179,5 +179,5 @@ void MainWindow::GalleryKey(int key) {
             ++place;
         galleryFocus_ = category * per + place + 1;
     }
-    boardArea_->SetKeyboardMark(thumbnails_[galleryFocus_]->geometry().adjusted(-6, -6, 6, 6));
+    boardArea_->SetKeyboardMark(thumbnails_[galleryFocus_]->geometry().adjusted(-8, -8, 8, 8));
 }
