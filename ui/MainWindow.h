@@ -100,7 +100,6 @@ public:
     // What the window holds, for reading.
     const tarvelo::Match& CurrentMatch() const { return match_; }
     const tarvelo::PlayerRegistry& Registry() const { return registry_; }
-    const tarvelo::SettingsRecord& Settings() const { return settings_; }
     const SessionState& Session() const { return session_; }
     const BoardImages& Images() const { return images_; }
 
