@@ -24,8 +24,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 class QTextDocument;
+
+namespace tarvelo {
+// The largest rules file the viewer reads; the shipped ones are 5 and 12 KB.
+inline constexpr qint64 MaxRulesFileSize = 1024 * 1024;
+} // namespace tarvelo
 
 // True when the bytes start like an RTF document: "{\rtf", after an optional UTF-8 byte-order mark
 // and white space.
