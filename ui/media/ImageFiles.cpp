@@ -102,31 +102,11 @@ unsigned char* QImageRow(void* ctx, int y, int width, int height) {
     return image->scanLine(y);
 }
 
-QString TooLargeMessage(QSize size) {
+QString TooLargeMessage(qint64 width, qint64 height) {
     return QStringLiteral("The picture is too large: %1 x %2 pixels (at most %3 x %3)")
-        .arg(size.width())
-        .arg(size.height())
+        .arg(width)
+        .arg(height)
         .arg(MaxPictureSide);
-}
-
-PictureLoad DecodeBmp(const QByteArray& bytes) {
-    PictureLoad result;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "BMP");
-    // size() reads only the header, so an oversized picture is refused before it is allocated.
-    if (const QSize size = reader.size(); size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
-        result.error = TooLargeMessage(size);
-        return result;
-    }
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        result.error = QStringLiteral("Bitmap image is not valid");
-        return result;
-    }
-    result.image = image.convertToFormat(QImage::Format_RGB888);
-    return result;
 }
 
 } // namespace
@@ -141,6 +121,26 @@ PictureLoad DecodeJpeg(const QByteArray& bytes) {
         result.image = image;
     else
         result.error = em.failed ? QString::fromLocal8Bit(em.message) : QStringLiteral("Out of memory");
+    return result;
+}
+
+PictureLoad DecodeBmp(const QByteArray& bytes) {
+    PictureLoad result;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    // size() reads only the header, so an oversized picture is refused before it is allocated.
+    if (const QSize size = reader.size(); size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
+        result.error = TooLargeMessage(size.width(), size.height());
+        return result;
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        result.error = QStringLiteral("Bitmap image is not valid");
+        return result;
+    }
+    result.image = image.convertToFormat(QImage::Format_RGB888);
     return result;
 }
 

@@ -24,6 +24,10 @@ struct PictureLoad {
 // Safe to call on several threads at once.
 PictureLoad DecodeJpeg(const QByteArray& bytes);
 
+// Decodes BMP bytes with Qt's reader; the error is the bare message. A picture wider or taller than
+// MaxPictureSide fails as in DecodeJpeg, from its header alone.
+PictureLoad DecodeBmp(const QByteArray& bytes);
+
 // Loads "path" by its extension: .jpg and .jpeg (any case) as JPEG, anything else as BMP, which
 // has the same size limit. A missing or unreadable file gives "Cannot open file <path>"; a damaged
 // or oversized one "<path>: <message>", with the path as given.
