@@ -112,6 +112,16 @@ QByteArray OversizedBmpHeader() {
     return bytes;
 }
 
+// The input fuzz_images found, as it found it.
+QByteArray TopDownBmpOfAHugeHeight() {
+    static const unsigned char bytes[] = {0x42, 0x4d, 0x4e, 0x00, 0x00, 0x42, 0x4d, 0x4e, 0x42, 0x4d, 0x4e,
+                                          0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
+                                          0x04, 0x00, 0xb2, 0xff, 0x01, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00,
+                                          0x00, 0x18, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x00, 0x75, 0x75,
+                                          0x75, 0x75, 0x75, 0x75, 0x00, 0x00, 0x80, 0x80, 0x80, 0x00, 0x60};
+    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 long PeakResidentKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -141,6 +151,10 @@ const PictureCase Cases[] = {
      "%1: Premature end of JPEG file"},
     {"OversizedBmpHeader", "big.bmp", OversizedBmpHeader,
      "%1: The picture is too large: 8000 x 6000 pixels (at most 4096 x 4096)"},
+    // Found by fuzz_images: a picture stored top row first gives its height as a negative number,
+    // which passed the size check; Qt then made a picture of 4 x 5111804 pixels.
+    {"TopDownBmpClaimingAHugeHeight", "topdown.bmp", TopDownBmpOfAHugeHeight,
+     "%1: The picture is too large: 4 x 5111804 pixels (at most 4096 x 4096)"},
     {"NotABmp", "text.bmp", [] { return QByteArray("BM but not a picture"); },
      "%1: Bitmap image is not valid"},
     {"MissingFile", "missing.jpg", nullptr, "Cannot open file %1"},

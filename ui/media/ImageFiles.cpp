@@ -130,9 +130,13 @@ PictureLoad DecodeBmp(const QByteArray& bytes) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
-    // size() reads only the header, so an oversized picture is refused before it is allocated.
-    if (const QSize size = reader.size(); size.width() > MaxPictureSide || size.height() > MaxPictureSide) {
-        result.error = TooLargeMessage(size.width(), size.height());
+    // size() reads only the header, so an oversized picture is refused before it is allocated. A
+    // picture stored top row first has a negative height there, and Qt's size() passes it on.
+    const QSize size = reader.size();
+    const qint64 width = qAbs(qint64{size.width()});
+    const qint64 height = qAbs(qint64{size.height()});
+    if (width > MaxPictureSide || height > MaxPictureSide) {
+        result.error = TooLargeMessage(width, height);
         return result;
     }
     const QImage image = reader.read();
