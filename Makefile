@@ -46,3 +46,15 @@ package: build
 
 clean:
 	rm -rf $(BUILD)
+
+# libFuzzer runs of the file loaders (settings, registry, pictures, rules files) in a clang build
+# folder of their own: FUZZ_SECONDS each, or until FUZZ_RUNS executions when given; FUZZ_TARGETS
+# picks some of fuzz_settings fuzz_registry fuzz_images fuzz_rtf. Fails when a fuzzer finds a fault.
+FUZZ_SECONDS ?= 120
+FUZZ_RUNS ?=
+FUZZ_TARGETS ?=
+.PHONY: fuzz
+fuzz: deps
+	@scripts/install-fuzz-deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_TARGETS="$(FUZZ_TARGETS)" JOBS=$(JOBS) \
+	  scripts/run-fuzz build-fuzz

@@ -7,6 +7,8 @@
 
 BoardArea::BoardArea(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
+    // The board and the gallery are played from the keyboard too: the area takes the keys.
+    setFocusPolicy(Qt::StrongFocus);
     screen_ = QImage(board::ClientWidth, board::ClientHeight - board::BoardTop, QImage::Format_RGB32);
     screen_.fill(Qt::black);
 }
@@ -17,10 +19,29 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect() & area;
     if (!dirty.isEmpty())
         painter.drawImage(dirty, screen_, dirty.translated(0, -board::BoardTop));
+    if (!mark_.isEmpty() && event->rect().intersects(mark_)) {
+        // A light line inside a dark one: seen on the pale and the dark skin and over a picture, and
+        // unlike the dots of the mover's line, which are small squares.
+        const QRect outline = mark_.adjusted(4, 4, -5, -5);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(20, 20, 20), 8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(outline);
+        painter.setPen(QPen(QColor(255, 225, 0), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(outline);
+    }
     if (!painted_) {
         painted_ = true;
         emit firstPainted();
     }
+}
+
+void BoardArea::SetKeyboardMark(const QRect& rect) {
+    if (rect == mark_)
+        return;
+    // The old outline and the new one are painted again.
+    update(mark_);
+    mark_ = rect;
+    update(mark_);
 }
 
 bool BoardArea::OverChildControl(const QMouseEvent* event) const {

@@ -16,6 +16,12 @@ public:
     QImage& Screen() { return screen_; }
     const QImage& Screen() const { return screen_; }
 
+    // The keyboard's mark: an outline drawn round `rect` (client coordinates) over whatever the area
+    // shows, or none for an empty rectangle. It marks the keys' cell on the board or the focused
+    // thumbnail of the gallery.
+    void SetKeyboardMark(const QRect& rect);
+    QRect KeyboardMark() const { return mark_; }
+
 signals:
     // Client coordinates of the pointer.
     void pointerMoved(int x, int y);
@@ -37,6 +43,7 @@ private:
     bool OverChildControl(const QMouseEvent* event) const;
 
     QImage screen_;
+    QRect mark_;
     bool pressed_ = false;
     bool painted_ = false;
 };

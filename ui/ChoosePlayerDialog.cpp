@@ -76,6 +76,8 @@ void ChoosePlayerDialog::Prepare() {
             playerList_->addItem(QString::fromStdString(name), slot);
     }
     playerList_->setCurrentIndex(-1);
+    // Every showing starts at the list, not in the field that had the focus when it last closed.
+    playerList_->setFocus();
 }
 
 void ChoosePlayerDialog::PlayerPicked() {

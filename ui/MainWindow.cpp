@@ -20,6 +20,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 
 using tarvelo::PanelLabel;
@@ -41,11 +42,35 @@ QString FromUtf8(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// Menu texts come from the language table; an ampersand there is a character, not a mnemonic.
-QString MenuText(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
-    return escaped;
+// The captions of one menu level, each with a mnemonic letter (an "&" before it) that no other
+// caption of the level uses: the first free letter that starts a word, else the first free letter or
+// digit anywhere in it, else none. An "&" of the caption itself is a character, so it is doubled.
+QStringList WithMnemonics(const QStringList& captions) {
+    QList<QChar> used;
+    QStringList marked;
+    for (const QString& caption : captions) {
+        qsizetype chosen = -1;
+        for (const bool wordStartsOnly : {true, false}) {
+            for (qsizetype i = 0; i < caption.size() && chosen < 0; ++i) {
+                const QChar c = caption[i];
+                const bool wordStart = i == 0 || !caption[i - 1].isLetterOrNumber();
+                if (c.isLetterOrNumber() && (wordStart || !wordStartsOnly) && !used.contains(c.toLower()))
+                    chosen = i;
+            }
+            if (chosen >= 0)
+                break;
+        }
+        QString text;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (i == chosen) {
+                text += QLatin1Char('&');
+                used << caption[i].toLower();
+            }
+            text += caption[i] == QLatin1Char('&') ? QStringLiteral("&&") : QString(caption[i]);
+        }
+        marked << text;
+    }
+    return marked;
 }
 
 void SetTextColor(QLabel* label, const QColor& color) {
@@ -229,8 +254,10 @@ void MainWindow::BuildGallery() {
             thumbnail->setGeometry(ColumnX[category], 88 + 72 * (place - 1), 97, 57);
             thumbnail->hide();
             thumbnail->setEnabled(false);
-            connect(thumbnail, &PictureControl::clicked, this,
-                    [this, picture] { ThumbnailClicked(picture); });
+            connect(thumbnail, &PictureControl::clicked, this, [this, picture] {
+                HideKeyboardMarks();
+                ThumbnailClicked(picture);
+            });
             thumbnails_[picture] = thumbnail;
         }
     }
@@ -306,6 +333,15 @@ void MainWindow::BuildMenu() {
     helpMenu_->addSeparator();
     aboutAction_ =
         addAction(helpMenu_, "aboutAction", QStringLiteral("About ..."), &MainWindow::AboutCommand);
+
+    // The standard keys of the commands a player uses most, shown beside them in the menus; F10
+    // opens the menu bar, where the arrows and Enter work.
+    rulesAction_->setShortcut(QKeySequence(Qt::Key_F1));
+    singleGameAction_->setShortcut(QKeySequence(Qt::Key_F2));
+    exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(openMenuBar, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(gameMenu_->menuAction()); });
 }
 
 QLabel* MainWindow::PanelLabelWidget(PanelLabel which) const {
@@ -342,22 +378,41 @@ void MainWindow::ApplyLanguage() {
         russianAction_->setChecked(true);
     if (match_.State().SingleGameActive)
         secondNameLabel_->setText(LanguageText(Text::Computer));
-    const std::pair<QMenu*, int> menus[] = {
-        {gameMenu_, Text::GameMenu}, {optionsMenu_, Text::OptionsMenu}, {languageMenu_, Text::LanguageMenu},
-        {helpMenu_, Text::HelpMenu}, {skinsMenu_, Text::SkinsMenu},     {soundMenu_, Text::SoundMenu}};
-    const std::pair<QAction*, int> items[] = {{newPlayerAction_, Text::NewPlayer},
-                                              {singleGameAction_, Text::SingleGame},
-                                              {twoPlayersAction_, Text::TwoPlayers},
-                                              {recordsAction_, Text::Records},
-                                              {exitAction_, Text::Exit},
-                                              {rulesAction_, Text::GameRules},
-                                              {aboutAction_, Text::About},
-                                              {sfxAction_, Text::Sfx},
-                                              {musicAction_, Text::Music}};
-    for (const auto& [menu, entry] : menus)
-        menu->setTitle(MenuText(LanguageText(entry)));
-    for (const auto& [item, entry] : items)
-        item->setText(MenuText(LanguageText(entry)));
+
+    // The captions of each menu level get their mnemonic letters here; the texts of the language
+    // table themselves stay as they are.
+    const auto titled = [this](std::initializer_list<std::pair<QMenu*, int>> menus) {
+        QStringList captions;
+        for (const auto& [menu, entry] : menus)
+            captions << LanguageText(entry);
+        const QStringList marked = WithMnemonics(captions);
+        int i = 0;
+        for (const auto& [menu, entry] : menus)
+            menu->setTitle(marked[i++]);
+    };
+    const auto named = [](std::initializer_list<std::pair<QAction*, QString>> items) {
+        QStringList captions;
+        for (const auto& [item, caption] : items)
+            captions << caption;
+        const QStringList marked = WithMnemonics(captions);
+        int i = 0;
+        for (const auto& [item, caption] : items)
+            item->setText(marked[i++]);
+    };
+    const auto text = [this](int entry) { return LanguageText(entry); };
+    titled({{gameMenu_, Text::GameMenu}, {optionsMenu_, Text::OptionsMenu}, {helpMenu_, Text::HelpMenu}});
+    named({{newPlayerAction_, text(Text::NewPlayer)},
+           {singleGameAction_, text(Text::SingleGame)},
+           {twoPlayersAction_, text(Text::TwoPlayers)},
+           {recordsAction_, text(Text::Records)},
+           {exitAction_, text(Text::Exit)}});
+    titled(
+        {{languageMenu_, Text::LanguageMenu}, {skinsMenu_, Text::SkinsMenu}, {soundMenu_, Text::SoundMenu}});
+    named({{englishAction_, fixedtext::EnglishItem()}, {russianAction_, fixedtext::RussianItem()}});
+    named({{skinOneAction_, fixedtext::SkinItem(1)}, {skinTwoAction_, fixedtext::SkinItem(2)}});
+    named({{sfxAction_, text(Text::Sfx)}, {musicAction_, text(Text::Music)}});
+    named({{rulesAction_, text(Text::GameRules)}, {aboutAction_, text(Text::About)}});
+
     setWindowTitle(LanguageText(Text::WindowTitle));
     differenceHeading_->setText(LanguageText(Text::Difference));
     static constexpr int HeadingEntries[tarvelo::CategoryCount] = {Text::Cars, Text::Buildings, Text::Nature,
@@ -443,6 +498,7 @@ void MainWindow::SinglePlayerChosen(int slot, const QString& name) {
 void MainWindow::TwoPlayersChosen(const QString& firstName, const QString& secondName) {
     session_.FirstPlayerName = firstName;
     session_.SecondPlayerName = secondName;
+    HideKeyboardMarks(); // until the first key press of the match
     match_.StartTwoPlayerMatch(firstName.toStdString(), secondName.toStdString());
 }
 

@@ -10,6 +10,7 @@
 //   MainWindowBoard.cpp    pointer and clicks on the board area, board images, composition, line
 //                          frames and the animation tick
 //   MainWindowGallery.cpp  picture gallery and the start of a single game
+//   MainWindowKeyboard.cpp the cursor of keyboard play on the board and the gallery
 //   MainWindowSkins.cpp    the two skins
 //   MainWindowSound.cpp    move sound and music switches
 
@@ -28,6 +29,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class BoardArea;
 class GameAudio;
@@ -101,13 +103,13 @@ public:
     // What the window holds, for reading.
     const tarvelo::Match& CurrentMatch() const { return match_; }
     const tarvelo::PlayerRegistry& Registry() const { return registry_; }
-    const tarvelo::SettingsRecord& Settings() const { return settings_; }
     const SessionState& Session() const { return session_; }
     const BoardImages& Images() const { return images_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class WindowView;
@@ -180,6 +182,20 @@ private:
     void CompleteWonGame();
     void RelockAfterLoss();
 
+    // ---- keyboard play (MainWindowKeyboard.cpp)
+    bool MatchTakesKeys() const;
+    bool KeyboardLineIsRow() const;         // the mover's line is a row (else a column)
+    bool KeyboardCellFree(int index) const; // cell `index` of the mover's line
+    tarvelo::Cell KeyboardCellAt(int index) const;
+    std::optional<tarvelo::Cell> NearestFreeCellOfLine() const;
+    void BoardKey(int key);
+    void ClickBoardWithKeys(std::optional<tarvelo::Cell> cell);
+    void KeyboardFollowsTheMatch();
+    void ShowKeyboardMark();
+    void HideKeyboardMarks();
+    int NewestOpenPicture() const;
+    void GalleryKey(int key);
+
     // ---- skins (MainWindowSkins.cpp)
     void ApplySkin(int skin);
 
@@ -205,8 +221,10 @@ private:
     int pointerY_ = 0; // ... measured from the top of the board area (client y 50)
     bool ShutdownStarted = false;
     bool musicStarted_ = false;
-    std::array<QImage, 10> scaledTiles_; // DigitTiles stretched to the current cell size
-    QImage dotKeyed_;                    // DotImage with its key colour see-through
+    std::optional<tarvelo::Cell> keyboardCell_; // the keys' cell on the board; none while hidden
+    int galleryFocus_ = 0;                      // the keys' thumbnail; 0 while hidden
+    std::array<QImage, 10> scaledTiles_;        // DigitTiles stretched to the current cell size
+    QImage dotKeyed_;                           // DotImage with its key colour see-through
 
     // ---- the other windows
     QWidget* analysisWindow_ = nullptr;

@@ -36,6 +36,7 @@ void MainWindow::PointerMoved(int clientX, int clientY) {
 }
 
 void MainWindow::BoardAreaClicked() {
+    HideKeyboardMarks(); // a mouse player does not see the keys' cursor
     std::optional<tarvelo::Cell> cell;
     if (images_.CellWidth > 0 && images_.CellHeight > 0) {
         // Truncating division: the two pixel rows between the score panel and the board area

@@ -32,6 +32,7 @@ void MainWindow::ShowGallery() {
         thumbnails_[k]->SetPicture(shown);
     }
     session_.CurrentPicture = 0;
+    HideKeyboardMarks(); // until the first key press of this showing
     for (QLabel* heading : galleryHeadings_)
         heading->show();
     for (int k = 1; k <= tarvelo::PictureCount; ++k) {
@@ -41,6 +42,7 @@ void MainWindow::ShowGallery() {
 }
 
 void MainWindow::HideGallery() {
+    HideKeyboardMarks();
     for (QLabel* heading : galleryHeadings_)
         heading->hide();
     for (int k = 1; k <= tarvelo::PictureCount; ++k) {

@@ -58,6 +58,7 @@ void MainWindow::Start(StartupPictures* pictures) {
     // The window gets its size now: cell geometry, frames and the first (empty) board.
     LayoutBoard();
     ApplyLanguage();
+    boardArea_->setFocus(); // the keys play the board and the gallery
 
     // The music is the last step of start-up. Opening the first track loads the soundfont, which
     // takes longer than decoding every picture, so it waits until the window is on screen (or a

@@ -3,6 +3,7 @@
 #include "data/Cp1251.h"
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
+#include "ui/DialogKeys.h"
 #include "ui/FixedTexts.h"
 #include "ui/GameHost.h"
 #include "ui/Prompt.h"
@@ -82,13 +83,15 @@ NewPlayerDialog::NewPlayerDialog(NewPlayerHost& host, QWidget* parent) : QDialog
     repeatLabel_ = makeLabel("repeatLabel", 74);
     repeatEdit_ = makeEdit("repeatEdit", 74, true);
 
-    // No default button: Enter confirms only from the repeat field.
+    // No default button: Enter confirms from the repeat field, or presses the button that has the
+    // focus; in the name and the first password field it does nothing.
     const auto makeButton = [this](const char* name, int x) {
         auto* button = new QPushButton(panel_);
         button->setObjectName(QLatin1String(name));
         button->setGeometry(x, 112, 90, 27);
         button->setAutoDefault(false);
         button->setDefault(false);
+        EnterPressesButton(button);
         return button;
     };
     okButton_ = makeButton("okButton", 12);

@@ -23,9 +23,6 @@ namespace {
 constexpr int ClientWidth = 384 - 8;
 constexpr int ClientHeight = 426 - 27;
 
-// Rules files are a few kilobytes; anything beyond this is not a rules file and is not read whole.
-constexpr qint64 MaxRulesFileSize = 16 * 1024 * 1024;
-
 } // namespace
 
 RulesViewer::RulesViewer(const LanguageSource& texts, Prompt& prompt, QString rulesFolder, QWidget* parent)
@@ -62,12 +59,12 @@ void RulesViewer::LoadRules() {
         ReportError(fixedtext::CannotOpenFile(path));
         return;
     }
-    const QByteArray bytes = file.read(MaxRulesFileSize + 1);
+    const QByteArray bytes = file.read(tarvelo::MaxRulesFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         ReportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
         return;
     }
-    if (bytes.size() > MaxRulesFileSize) {
+    if (bytes.size() > tarvelo::MaxRulesFileSize) {
         ReportError(fixedtext::FileTooLarge(path));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
+#include "ui/DialogKeys.h"
 #include "ui/GameHost.h"
 
 #include <QComboBox>
@@ -41,6 +42,7 @@ TwoPlayerDialog::TwoPlayerDialog(TwoPlayerHost& host, QWidget* parent) : QDialog
     startButton_->setGeometry(92, 90, 90, 28);
     startButton_->setAutoDefault(false);
     startButton_->setDefault(false);
+    EnterPressesButton(startButton_);
 
     connect(firstList_, &QComboBox::activated, this, [this] { ListChanged(secondList_); });
     connect(secondList_, &QComboBox::activated, this, [this] { ListChanged(firstList_); });
@@ -73,6 +75,8 @@ void TwoPlayerDialog::Prepare() {
     }
     firstList_->setCurrentIndex(-1);
     secondList_->setCurrentIndex(-1);
+    // Every showing starts at the first list, not where the focus was when it last closed.
+    firstList_->setFocus();
 }
 
 bool TwoPlayerDialog::TwoDifferentPlayers() const {

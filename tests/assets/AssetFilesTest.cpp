@@ -3,6 +3,7 @@
 // and the rules texts are what the game expects of them; and the generator repeats itself exactly.
 
 #include "data/RuntimeFiles.h"
+#include "match/Levels.h"
 #include "tests/assets/MidiReader.h"
 #include "ui/Fonts.h"
 #include "ui/media/ImageFiles.h"
@@ -357,6 +358,11 @@ struct HelpCase {
     const char* file;
     const char* codePage;
     const char* heading; // a text the reader must find, in UTF-8
+    // The line of one picture's level as a regular expression: %1 the place in the group, %2 the
+    // board size, %3 the highest digit, %4 who moves first, %5 how many moves the computer looks ahead.
+    const char* levelLine;
+    const char* computerOpens;
+    const char* playerOpens;
 };
 
 class RulesTexts : public testing::TestWithParam<HelpCase> {};
@@ -380,11 +386,29 @@ TEST_P(RulesTexts, AreRtfInTheirCodePageAndReadBack) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.heading))) << text.left(200).toStdString();
     for (const char* word : {"Tarvelo", "5", "24"})
         EXPECT_TRUE(text.contains(word)) << word;
+    // Each picture's level as the game plays it.
+    for (int place = 1; place <= tarvelo::PicturesPerCategory; ++place) {
+        const tarvelo::LevelInfo level = tarvelo::LevelTable(place);
+        const QString line =
+            QString::fromUtf8(c.levelLine)
+                .arg(place)
+                .arg(level.boardSize)
+                .arg(level.highestDigit)
+                .arg(QString::fromUtf8(level.computerOpens ? c.computerOpens : c.playerOpens))
+                .arg(level.searchDepth);
+        EXPECT_TRUE(text.contains(QRegularExpression(line))) << line.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, RulesTexts,
-                         testing::Values(HelpCase{"help.1", "1252", "The row and the column"},
-                                         HelpCase{"help.2", "1251", "Строка и столбец"}),
+                         testing::Values(HelpCase{"help.1", "1252", "The row and the column",
+                                                  "picture %1: an? %2 × %2 board, digits 1 to %3; %4; "
+                                                  "[^;.]*looks %5 moves? ahead",
+                                                  "the computer moves first", "you move first"},
+                                         HelpCase{"help.2", "1251", "Строка и столбец",
+                                                  "картина %1: поле %2 на %2, цифры от 1 до %3; %4; "
+                                                  "[^;.]*на %5 ход",
+                                                  "первым ходит компьютер", "первым ходите вы"}),
                          [](const testing::TestParamInfo<HelpCase>& info) {
                              return QString(info.param.file).replace('.', '_').toStdString();
                          });

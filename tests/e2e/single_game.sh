@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays Tarvelo as a player would, in a real window under Xvfb driven by xdotool:
 # Game > New player, Game > Single game, the first picture, cells of the player's row until the
-# match ends, the result box, Game > Exit. Then checks the Rec.dat that the game wrote. The boards
-# are dealt from a fixed seed, with which clicking the cells in reading order wins picture 1: the
-# player ends with picture 2 open.
+# match ends, the result box; then a second game with the keyboard alone, and Ctrl+Q. Then checks
+# the Rec.dat that the game wrote. The boards are dealt from a fixed seed, with which clicking the
+# cells in reading order wins picture 1 and taking the keys' cell with Space wins picture 2: the
+# player ends with pictures 2 and 3 open.
 # usage: single_game.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER
 set -euo pipefail
 
@@ -30,7 +31,7 @@ cp "$tarvelo" "$work/tarvelo"
 
 name="Mira"
 password="e2e-Secret7"
-seed=19
+seed=22
 
 cd "$work"
 # A real X window, whatever platform the test run chose for the offscreen suites.
@@ -116,9 +117,43 @@ sleep 0.5
 # One click on the board area away from the thumbnails: completes a won game, nothing otherwise.
 click 8 $((menu + 500)) 0.5
 
-# Game > Exit.
-game_menu
-xdotool key Up Return
+# A second game with the keyboard alone: Single game by its key, the player chosen and the password
+# typed, the newest picture (the second, just won open) chosen with the arrows, every move made with
+# Space on the cursor's cell, the result box and the closing click by Enter, and Ctrl+Q to leave.
+xdotool windowfocus --sync "$wid"
+xdotool key F2
+dialog=$(wait_window '^Single game$')
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool key Down Tab
+xdotool type --delay 30 "$password"
+xdotool key Return
+sleep 0.7
+xdotool windowfocus --sync "$wid"
+xdotool key Down # shows the gallery's frame, on picture 2
+sleep 0.2
+xdotool key Return
+sleep 0.7
+finished=0
+for _ in $(seq 1 40); do
+  xdotool key space
+  sleep 0.25
+  if (($(boxes) > 1)); then
+    finished=1
+    break
+  fi
+done
+if ((finished == 0)); then
+  echo "the game played from the keyboard did not end" >&2
+  exit 1
+fi
+import -window root "$work/keyboard-result.png" 2>/dev/null || true
+xdotool key Return
+sleep 0.5
+xdotool windowfocus --sync "$wid"
+xdotool key Return # the closing click of the won picture
+sleep 0.5
+xdotool key ctrl+q
 for _ in $(seq 1 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
@@ -130,4 +165,5 @@ fi
 wait "$pid" || true
 pid=
 
-"$checker" "$work/Rec.dat" "$name" "$password" 5
+# Both pictures won: the second and the third of Cars are open.
+"$checker" "$work/Rec.dat" "$name" "$password" 6

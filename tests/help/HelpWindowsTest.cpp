@@ -124,6 +124,22 @@ TEST_F(RulesViewerTest, UnreadableFilesAreReportedAndTheTextHeldBeforeStays) {
     EXPECT_EQ(shownText(), "Kept");
 }
 
+TEST_F(RulesViewerTest, AFileOverOneMegabyteIsRefusedAndOneOfItsSizeIsShown) {
+    // The shipped rules are a few kilobytes; a file past the cap is no rules file.
+    const QByteArray head = "{\\rtf1 Big rules}";
+    const QByteArray atTheCap = head + QByteArray(1024 * 1024 - head.size(), ' ');
+    ASSERT_EQ(atTheCap.size(), 1024 * 1024);
+    ASSERT_TRUE(writeRules(1, atTheCap));
+    open(1);
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_TRUE(shownText().startsWith("Big rules"));
+    ASSERT_TRUE(writeRules(1, atTheCap + ' '));
+    open(1);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_EQ(errors()[0], "The file " + folder.filePath("help.1") + " is too large to show");
+    EXPECT_TRUE(shownText().startsWith("Big rules")) << "the text held before stays";
+}
+
 TEST_F(RulesViewerTest, PlainTextFileIsShownAsPlainText) {
     ASSERT_TRUE(writeRules(1, "Rules in plain text\r\n{\\b braces stay} \\par too\r\n"));
     open(host.settings.LanguageIndex());

@@ -180,6 +180,9 @@ void AnswerNextModal(std::function<void(QWidget* modal)> act) {
         poll->stop();
         poll->deleteLater();
         QPointer<QWidget> guard(modal);
+        // The window system gives an opened dialog the keyboard; so does this.
+        modal->activateWindow();
+        (void)QTest::qWaitForWindowActive(modal, 1000); // what the answer needs, it checks itself
         act(modal);
         if (guard && guard->isVisible())
             guard->close();

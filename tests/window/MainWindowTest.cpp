@@ -337,13 +337,13 @@ TEST_F(GameWindowTest, LanguageSwitchReachesEverythingVisibleAndSurvivesARestart
     Trigger("russianAction");
     EXPECT_TRUE(Action("russianAction")->isChecked());
     EXPECT_FALSE(Action("englishAction")->isChecked());
-    EXPECT_EQ(Main().findChild<QMenu*>(QStringLiteral("gameMenu"))->title(), "Игра");
-    EXPECT_EQ(Action("exitAction")->text(), "Выход");
-    EXPECT_EQ(Action("sfxAction")->text(), "Эфекты");
+    EXPECT_EQ(Main().findChild<QMenu*>(QStringLiteral("gameMenu"))->title(), "&Игра");
+    EXPECT_EQ(Action("exitAction")->text(), "&Выход");
+    EXPECT_EQ(Action("sfxAction")->text(), "&Эфекты");
     EXPECT_EQ(Label("differenceHeading")->text(), "Разница");
     EXPECT_EQ(Label("secondNameLabel")->text(), "Компьютер");
     EXPECT_EQ(Label("galleryHeading4")->text(), "Девушки");
-    EXPECT_EQ(Action("russianAction")->text(), "Русский");
+    EXPECT_EQ(Action("russianAction")->text(), "&Русский");
     // The other windows take the new texts the next time they open.
     QString newPlayerTitle, okText;
     AnswerNextModal([&](QWidget* modal) {
@@ -356,7 +356,7 @@ TEST_F(GameWindowTest, LanguageSwitchReachesEverythingVisibleAndSurvivesARestart
     Trigger("exitAction");
     Restart();
     EXPECT_TRUE(Action("russianAction")->isChecked());
-    EXPECT_EQ(Action("singleGameAction")->text(), "Одиночная игра");
+    EXPECT_EQ(Action("singleGameAction")->text(), "&Одиночная игра");
 }
 
 TEST_F(GameWindowTest, ClosingSavesBothFilesAndAFailedSaveLosesNothingElse) {

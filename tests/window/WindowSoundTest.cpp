@@ -89,8 +89,9 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         SdlSound sound;
         ASSERT_TRUE(sound.Available()) << sound.Status().toStdString();
         SdlMusicPlayer player(sound);
-        MusicController audio(sound, player, [&prompt](const QString& text) { prompt.error(text); }, dir.path(),
-                              [](int lo, int) { return lo; });
+        MusicController audio(
+            sound, player, [&prompt](const QString& text) { prompt.error(text); }, dir.path(),
+            [](int lo, int) { return lo; });
         Mix_SetPostMix(PeakTap, nullptr);
         GameWindows windows(GameFolders{dir.path(), dir.path()}, prompt, &audio, &random);
         MainWindow& window = windows.Main();
@@ -124,7 +125,8 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
             const int w = window.Images().CellWidth, h = window.Images().CellHeight;
             ClickAt(&window, area->mapTo(&window, QPoint(w / 2, 50 + 2 * h + h / 2)));
             ASSERT_EQ(window.CurrentMatch().State().FirstTotal, 1);
-            ASSERT_GT(window.CurrentMatch().State().SecondTotal, 0); // the computer answered in the same click
+            ASSERT_GT(window.CurrentMatch().State().SecondTotal,
+                      0); // the computer answered in the same click
         };
         peak = 0;
         playOneMove();

@@ -1,40 +1,46 @@
 #include "ui/media/ImageFiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
-#include <cstdio> // jpeglib.h needs FILE and size_t first
 #include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
+
+#include <jerror.h> // the message codes, after jpeglib.h
 
 namespace {
 
+// Everything the decoding needs to report lives here, in the caller's frame: the decoder keeps no
+// state of its own, so pictures can be decoded on several threads at once.
 struct JpegErrorManager {
     jpeg_error_mgr pub; // first member: libjpeg hands &pub around
     std::jmp_buf jump;
-    char firstMessage[JMSG_LENGTH_MAX];
-    bool damaged;
+    char message[JMSG_LENGTH_MAX];
+    bool failed;
 };
 
-[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+[[noreturn]] void Fail(j_common_ptr cinfo) {
     auto* em = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    if (!em->damaged) {
-        (*cinfo->err->format_message)(cinfo, em->firstMessage);
-        em->damaged = true;
-    }
+    (*cinfo->err->format_message)(cinfo, em->message);
+    em->failed = true;
     std::longjmp(em->jump, 1);
 }
 
-// Warnings (level -1) mean corrupt data that libjpeg papers over with grey; the game treats the
-// file as damaged and reports the first such message. Trace messages are ignored.
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+    Fail(cinfo);
+}
+
+// A truncated file (libjpeg's "Premature end of JPEG file") stops the decoding at once and fails it:
+// left alone, libjpeg would fill every missing row with grey, which for a large picture takes
+// seconds. Other corrupt-data warnings (stray bytes before a marker, say) leave pictures that other
+// viewers show, so they are counted and the decoding goes on. Trace messages are ignored.
 void EmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0)
         return;
-    auto* em = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-    if (!em->damaged) {
-        (*cinfo->err->format_message)(cinfo, em->firstMessage);
-        em->damaged = true;
-    }
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF)
+        Fail(cinfo);
     cinfo->err->num_warnings++;
 }
 
@@ -50,8 +56,8 @@ bool DecodeJpegC(const unsigned char* data, unsigned long size, JpegTarget targe
     cinfo.err = jpeg_std_error(&em.pub);
     em.pub.error_exit = ErrorExit;
     em.pub.emit_message = EmitMessage;
-    em.damaged = false;
-    em.firstMessage[0] = '\0';
+    em.failed = false;
+    em.message[0] = '\0';
     if (setjmp(em.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -59,6 +65,16 @@ bool DecodeJpegC(const unsigned char* data, unsigned long size, JpegTarget targe
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
+    // Refused before libjpeg allocates anything for the picture: a few hundred damaged bytes can
+    // claim a picture of gigabytes.
+    if (cinfo.image_width > MaxPictureSide || cinfo.image_height > MaxPictureSide) {
+        std::snprintf(em.message, sizeof em.message,
+                      "The picture is too large: %u x %u pixels (at most %d x %d)", cinfo.image_width,
+                      cinfo.image_height, MaxPictureSide, MaxPictureSide);
+        em.failed = true;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     cinfo.out_color_space = JCS_RGB; // YCbCr and greyscale both come out as RGB
     jpeg_start_decompress(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
@@ -73,7 +89,7 @@ bool DecodeJpegC(const unsigned char* data, unsigned long size, JpegTarget targe
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return !em.damaged;
+    return true;
 }
 
 unsigned char* QImageRow(void* ctx, int y, int width, int height) {
@@ -86,6 +102,13 @@ unsigned char* QImageRow(void* ctx, int y, int width, int height) {
     return image->scanLine(y);
 }
 
+QString TooLargeMessage(qint64 width, qint64 height) {
+    return QStringLiteral("The picture is too large: %1 x %2 pixels (at most %3 x %3)")
+        .arg(width)
+        .arg(height)
+        .arg(MaxPictureSide);
+}
+
 } // namespace
 
 PictureLoad DecodeJpeg(const QByteArray& bytes) {
@@ -94,32 +117,50 @@ PictureLoad DecodeJpeg(const QByteArray& bytes) {
     JpegErrorManager em;
     const bool ok = DecodeJpegC(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                 static_cast<unsigned long>(bytes.size()), JpegTarget{QImageRow, &image}, em);
-    if (ok) {
+    if (ok)
         result.image = image;
-    } else {
-        result.error = em.damaged ? QString::fromLocal8Bit(em.firstMessage) : QStringLiteral("Out of memory");
-    }
+    else
+        result.error = em.failed ? QString::fromLocal8Bit(em.message) : QStringLiteral("Out of memory");
     return result;
 }
 
-PictureLoad LoadPictureFile(const QString& path) {
+PictureLoad DecodeBmp(const QByteArray& bytes) {
     PictureLoad result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Cannot open file %1").arg(path);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    // size() reads only the header, so an oversized picture is refused before it is allocated. A
+    // picture stored top row first has a negative height there, and Qt's size() passes it on.
+    const QSize size = reader.size();
+    const qint64 width = qAbs(qint64{size.width()});
+    const qint64 height = qAbs(qint64{size.height()});
+    if (width > MaxPictureSide || height > MaxPictureSide) {
+        result.error = TooLargeMessage(width, height);
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
-        path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
-        return DecodeJpeg(bytes);
-
-    QImage image;
-    if (!image.loadFromData(bytes, "BMP")) {
+    const QImage image = reader.read();
+    if (image.isNull()) {
         result.error = QStringLiteral("Bitmap image is not valid");
         return result;
     }
     result.image = image.convertToFormat(QImage::Format_RGB888);
+    return result;
+}
+
+PictureLoad LoadPictureFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        PictureLoad result;
+        result.error = QStringLiteral("Cannot open file %1").arg(path);
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    const bool jpeg = path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+                      path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+    PictureLoad result = jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
+    if (!result.ok())
+        result.error = QStringLiteral("%1: %2").arg(path, result.error);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "ui/media/RtfCodePages.h"
 
 #include <QColor>
+#include <QFont>
 #include <QStringDecoder>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -11,8 +12,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +33,47 @@ constexpr int MaxHalfPoints = 3276;
 constexpr int MaxFallbackSkip = 16;
 // Twips to the document's pixels at the 96 dots per inch of the layout.
 constexpr double TwipsPerPixel = 15.0;
+constexpr double PixelsPerPoint = 96.0 / 72.0;
+// Paragraphs a document is given; further paragraph marks end lines of the last one. Qt spends a few
+// microseconds inserting and laying out each paragraph, so a damaged file of a few hundred thousand
+// would take seconds, while a line break costs little more than a character. Rules files have a
+// hundred or two.
+constexpr int MaxParagraphs = 10000;
+// Character formats kept for reuse; a rules file uses only a handful.
+constexpr std::size_t MaxCachedCharFormats = 8;
+
+// Qt 6.4's text layout never finishes a document taller than 8 388 607 pixels (its QFIXED_MAX), and a
+// few thousand lines at the largest font size are that tall; short of that, a megabyte of text still
+// takes a third of a second to lay out. So the reader keeps an estimate from above of the laid-out
+// height and stops adding to the document once the estimate reaches 400 000 pixels: a twentieth of
+// that limit, more than 250 times the height of the rules texts (about 1 500 pixels each).
+class HeightEstimate {
+public:
+    // A line or an empty paragraph in a font of fontPx pixels, after spacePx of paragraph spacing.
+    void addLine(double fontPx, double spacePx = 0) { height_ += spacePx + LineSpacing * fontPx; }
+
+    // A character on lines shortened by indentPx of paragraph indents. Every character counts as
+    // wide as its font's em, a tab as a tab stop; the view is taken narrower than the rules viewer's.
+    void addChar(QChar ch, double fontPx, double indentPx) {
+        if (ch == QChar::LineSeparator) {
+            addLine(fontPx);
+            return;
+        }
+        const double width = ch == u'\t' ? std::max(fontPx, TabStopPixels) : fontPx;
+        const double lineWidth = std::max(ViewWidth - indentPx, fontPx);
+        height_ += width / lineWidth * LineSpacing * fontPx;
+    }
+
+    bool full() const { return height_ >= MaxHeight; }
+
+private:
+    static constexpr double MaxHeight = 400'000;
+    static constexpr double LineSpacing = 1.5;  // line height per pixel of font size
+    static constexpr double TabStopPixels = 80; // Qt's default tab stop distance
+    static constexpr double ViewWidth = 300;
+
+    double height_ = 0;
+};
 
 enum class Destination { Text, Skip, FontTable, ColorTable };
 
@@ -45,6 +89,7 @@ struct CharProps {
     bool underline = false;
     bool strike = false;
     bool hidden = false;
+    bool operator==(const CharProps&) const = default;
 };
 
 struct ParaProps {
@@ -54,6 +99,7 @@ struct ParaProps {
     int firstLine = 0;
     int before = 0;
     int after = 0;
+    bool operator==(const ParaProps&) const = default;
 };
 
 // Everything an RTF group saves and restores.
@@ -246,6 +292,9 @@ public:
         : data_(bytes.constData()), size_(bytes.size()), pos_(start), cursor_(&doc) {}
 
     void run() {
+        // One edit block for the whole build: without it the document lays the paragraph out again
+        // after every inserted run, which makes a paragraph of many runs cost the square of them.
+        cursor_.beginEditBlock();
         while (pos_ < size_) {
             const char c = data_[pos_++];
             if (c == '{') {
@@ -260,6 +309,7 @@ public:
             }
         }
         finish();
+        cursor_.endEditBlock();
     }
 
 private:
@@ -630,15 +680,41 @@ private:
         const int codePage = currentCodePage();
         if (!pendingBytes_.isEmpty() && codePage != pendingCodePage_)
             flushBytes();
+        writePendingLineBreak();
         pendingCodePage_ = codePage;
         pendingBytes_.append(static_cast<char>(byte));
+        countChar(QChar(' ')); // a byte is at most one character
     }
 
     void textChar(QChar ch) {
         if (state_.destination != Destination::Text || state_.chars.hidden)
             return;
         flushBytes();
+        writePendingLineBreak();
         run_.append(ch);
+        countChar(ch);
+    }
+
+    // ---- the height estimate ----
+
+    double fontPixels() const { return state_.chars.halfPoints / 2.0 * PixelsPerPoint; }
+
+    void countChar(QChar ch) {
+        const double indent =
+            (std::max(state_.para.left, 0) + std::max(state_.para.right, 0)) / TwipsPerPixel;
+        height_.addChar(ch, fontPixels(), indent);
+        stopWhenFull();
+    }
+
+    void countLine(double spacePx) {
+        height_.addLine(fontPixels(), spacePx);
+        stopWhenFull();
+    }
+
+    // What was read so far stays; the rest of the file is left unread.
+    void stopWhenFull() {
+        if (height_.full())
+            pos_ = size_;
     }
 
     void unicodeChar(int value) {
@@ -655,11 +731,29 @@ private:
     void paragraph() {
         if (state_.destination != Destination::Text)
             return;
+        if (paragraphs_ >= MaxParagraphs) {
+            // Like the break of a \par, the line break is written only when more content follows.
+            writePendingLineBreak();
+            lineBreakPending_ = true;
+            countLine(0);
+            return;
+        }
         flushText();
         startPendingBlock();
-        cursor_.setBlockFormat(blockFormat(state_.para));
+        setCurrentBlockFormat(state_.para);
         blockPending_ = true;
         lastPara_ = state_.para;
+        ++paragraphs_;
+        countLine((std::max(state_.para.before, 0) + std::max(state_.para.after, 0)) / TwipsPerPixel);
+    }
+
+    // Past MaxParagraphs a paragraph mark is held back as a line break of the current text run.
+    void writePendingLineBreak() {
+        if (!lineBreakPending_)
+            return;
+        lineBreakPending_ = false;
+        flushBytes();
+        run_.append(QChar(QChar::LineSeparator));
     }
 
     // The break of a \par is made only when more content follows, so the document does not end in
@@ -667,8 +761,19 @@ private:
     void startPendingBlock() {
         if (!blockPending_)
             return;
-        cursor_.insertBlock(QTextBlockFormat(), charFormat());
+        // The new paragraph is given the properties in force now, which in most files are the ones
+        // its own \par finds; setting them again there is then skipped.
+        cursor_.insertBlock(blockFormat(state_.para), charFormat());
+        currentBlockPara_ = state_.para;
         blockPending_ = false;
+    }
+
+    // Gives the paragraph at the cursor the format of para; a block's format is costly to change.
+    void setCurrentBlockFormat(const ParaProps& para) {
+        if (currentBlockPara_ == para)
+            return;
+        cursor_.setBlockFormat(blockFormat(para));
+        currentBlockPara_ = para;
     }
 
     void flushBytes() {
@@ -699,7 +804,7 @@ private:
     void finish() {
         flushText();
         if (!blockPending_)
-            cursor_.setBlockFormat(blockFormat(lastPara_));
+            setCurrentBlockFormat(lastPara_);
     }
 
     // ---- tables ----
@@ -708,8 +813,10 @@ private:
         if (fontPending_.number >= 0 || !fontPending_.nameBytes.isEmpty()) {
             const int codePage = fontPending_.codePage ? fontPending_.codePage : documentCodePage_;
             Font font{decoder_.decode(codePage, fontPending_.nameBytes).trimmed(), fontPending_.codePage};
-            if (fontPending_.number >= 0)
+            if (fontPending_.number >= 0) {
                 fonts_[fontPending_.number] = font;
+                charFormats_.clear();
+            }
         }
         fontPending_ = FontEntry{};
     }
@@ -726,6 +833,7 @@ private:
                               ? QColor(colorPending_.red, colorPending_.green, colorPending_.blue)
                               : QColor());
         colorPending_ = ColorEntry{};
+        charFormats_.clear();
     }
 
     // ---- formats ----
@@ -744,8 +852,24 @@ private:
         return colors_[static_cast<std::size_t>(index)];
     }
 
-    QTextCharFormat charFormat() const {
-        const CharProps& chars = state_.chars;
+    // The format of the current character properties. Building one costs more than a run of text
+    // usually does, and a document switches between a few of them (bold and plain, say), so the
+    // last few are kept until the fonts or the colours change.
+    const QTextCharFormat& charFormat() {
+        for (const auto& [props, format] : charFormats_)
+            if (props == state_.chars)
+                return format;
+        if (charFormats_.size() < MaxCachedCharFormats) {
+            charFormats_.emplace_back(state_.chars, makeCharFormat(state_.chars));
+            return charFormats_.back().second;
+        }
+        auto& slot = charFormats_[nextCharFormatSlot_];
+        nextCharFormatSlot_ = (nextCharFormatSlot_ + 1) % MaxCachedCharFormats;
+        slot = {state_.chars, makeCharFormat(state_.chars)};
+        return slot.second;
+    }
+
+    QTextCharFormat makeCharFormat(const CharProps& chars) const {
         QTextCharFormat format;
         const auto font = fonts_.find(chars.font >= 0 ? chars.font : defaultFont_);
         if (font != fonts_.end() && !font->second.name.isEmpty())
@@ -762,7 +886,15 @@ private:
         return format;
     }
 
-    static QTextBlockFormat blockFormat(const ParaProps& para) {
+    const QTextBlockFormat& blockFormat(const ParaProps& para) {
+        if (blockFormatProps_ != para) {
+            blockFormat_ = makeBlockFormat(para);
+            blockFormatProps_ = para;
+        }
+        return blockFormat_;
+    }
+
+    static QTextBlockFormat makeBlockFormat(const ParaProps& para) {
         QTextBlockFormat format;
         switch (para.align) {
         case Align::Unset:
@@ -825,7 +957,18 @@ private:
     int pendingCodePage_ = 1252;
     QString run_; // decoded text not yet in the document, all of the current character format
     bool blockPending_ = false;
+    int paragraphs_ = 0;            // paragraph marks that ended a paragraph
+    bool lineBreakPending_ = false; // a paragraph mark past MaxParagraphs not yet written
+    HeightEstimate height_;
     ParaProps lastPara_;
+    // The paragraph properties the block at the cursor was given; none for the document's first
+    // block, which starts with an empty format.
+    std::optional<ParaProps> currentBlockPara_;
+
+    std::vector<std::pair<CharProps, QTextCharFormat>> charFormats_; // made by makeCharFormat
+    std::size_t nextCharFormatSlot_ = 0;        // the one to replace next once the cache is full
+    std::optional<ParaProps> blockFormatProps_; // what blockFormat_ was made from
+    QTextBlockFormat blockFormat_;
 };
 
 // Runs fn with the document's undo history off, so that filling it leaves nothing to undo.
@@ -870,9 +1013,29 @@ QString DecodePlainText(const QByteArray& bytes) {
 bool ReadRichOrPlainText(const QByteArray& bytes, QTextDocument& doc) {
     if (ReadRtf(bytes, doc))
         return true;
+    QString text = DecodePlainText(bytes);
+    // As in rich text, lines past MaxParagraphs stay in the last paragraph, and the text ends where
+    // the document would grow too tall to lay out.
+    const QFont font = doc.defaultFont();
+    const double fontPx = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * PixelsPerPoint;
+    HeightEstimate height;
+    int lineEnds = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'\n') {
+            height.addLine(fontPx);
+            if (++lineEnds > MaxParagraphs)
+                text[i] = QChar(QChar::LineSeparator);
+        } else {
+            height.addChar(text.at(i), fontPx, 0);
+        }
+        if (height.full()) {
+            text.truncate(i + 1);
+            break;
+        }
+    }
     WithoutUndo(doc, [&] {
         doc.clear();
-        doc.setPlainText(DecodePlainText(bytes));
+        doc.setPlainText(text);
     });
     return false;
 }

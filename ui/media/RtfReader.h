@@ -5,6 +5,9 @@
 //
 // It never fails once a file starts like RTF: a damaged file (unbalanced braces, a cut-off end,
 // absurd numbers, very deep nesting) gives whatever text could be read, in time linear in its size.
+// What a damaged file can cost is bounded: past 10 000 paragraphs a paragraph mark breaks a line of
+// the last paragraph instead, and the document ends where it would grow too tall to lay out (see
+// HeightEstimate; a text a few hundred times longer than the rules texts).
 //
 // Understood: groups; \ansi \mac \pc \pca \ansicpgN and each font's \fcharsetN, with \'hh bytes
 // decoded in the code page of the current font; \uN with \ucN fallback skipping; \par \pard \line
@@ -21,8 +24,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 class QTextDocument;
+
+namespace tarvelo {
+// The largest rules file the viewer reads; the shipped ones are 5 and 12 KB.
+inline constexpr qint64 MaxRulesFileSize = 1024 * 1024;
+} // namespace tarvelo
 
 // True when the bytes start like an RTF document: "{\rtf", after an optional UTF-8 byte-order mark
 // and white space.
@@ -37,5 +46,6 @@ bool ReadRtf(const QByteArray& bytes, QTextDocument& doc);
 QString DecodePlainText(const QByteArray& bytes);
 
 // Replaces the content of doc with the file's content: rich text when IsRtf, otherwise plain text
-// (each line a paragraph without a format of its own). Returns true when the file was read as RTF.
+// (each line a paragraph without a format of its own, with the same bounds as rich text, taken at
+// the document's default font). Returns true when the file was read as RTF.
 bool ReadRichOrPlainText(const QByteArray& bytes, QTextDocument& doc);

@@ -1,0 +1,238 @@
+// The picture loader on good and damaged files built here with libjpeg and Qt and edited byte by
+// byte: what loads, what is refused and with which message, and that a damaged header claiming a
+// huge picture costs neither the memory nor the grey fill of that picture.
+
+#include "ui/media/ImageFiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio> // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+#include <sys/resource.h>
+
+#include <ostream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QColor Left(200, 40, 90);
+const QColor Right(30, 160, 220);
+
+// 32 x 16 pixels: the left half one colour, the right half another.
+QImage TwoColourPicture() {
+    QImage image(32, 16, QImage::Format_RGB888);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, x < 16 ? Left : Right);
+    return image;
+}
+
+QByteArray EncodeJpeg(const QImage& image) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = static_cast<JDIMENSION>(image.width());
+    cinfo.image_height = static_cast<JDIMENSION>(image.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        auto* row = const_cast<JSAMPROW>(image.constScanLine(static_cast<int>(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize));
+    std::free(out);
+    return bytes;
+}
+
+const QByteArray& GoodJpeg() {
+    static const QByteArray bytes = EncodeJpeg(TwoColourPicture());
+    return bytes;
+}
+
+qsizetype MarkerAt(const QByteArray& jpeg, unsigned char marker) {
+    return jpeg.indexOf(QByteArray("\xFF") + static_cast<char>(marker));
+}
+
+// The picture's frame header (SOF0) claims width x height.
+QByteArray WithClaimedSize(int width, int height) {
+    QByteArray bytes = GoodJpeg();
+    const qsizetype sof = MarkerAt(bytes, 0xC0);
+    bytes[sof + 5] = static_cast<char>(height >> 8);
+    bytes[sof + 6] = static_cast<char>(height);
+    bytes[sof + 7] = static_cast<char>(width >> 8);
+    bytes[sof + 8] = static_cast<char>(width);
+    return bytes;
+}
+
+QByteArray Truncated(const QByteArray& jpeg) {
+    const qsizetype scan = MarkerAt(jpeg, 0xDA);
+    return jpeg.left(scan + (jpeg.size() - scan) / 2);
+}
+
+// Two stray bytes before the start-of-scan marker: libjpeg warns "Corrupt JPEG data: 2 extraneous
+// bytes before marker 0xda" and decodes the picture.
+QByteArray StrayBytesBeforeAMarker() {
+    QByteArray bytes = GoodJpeg();
+    bytes.insert(MarkerAt(bytes, 0xDA), "\x12\x34");
+    return bytes;
+}
+
+QByteArray GoodBmp() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TwoColourPicture().save(&buffer, "BMP");
+    return bytes;
+}
+
+// The headers of a 24-bit 8000 x 6000 BMP, without its 144 MB of pixels. (Qt's reader itself
+// refuses the headers of much larger BMPs.)
+QByteArray OversizedBmpHeader() {
+    QByteArray bytes = GoodBmp().left(54);
+    auto put32 = [&](int offset, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = static_cast<char>(value >> (8 * i));
+    };
+    put32(18, 8000); // biWidth
+    put32(22, 6000); // biHeight
+    return bytes;
+}
+
+// The input fuzz_images found, as it found it.
+QByteArray TopDownBmpOfAHugeHeight() {
+    static const unsigned char bytes[] = {0x42, 0x4d, 0x4e, 0x00, 0x00, 0x42, 0x4d, 0x4e, 0x42, 0x4d, 0x4e,
+                                          0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00,
+                                          0x04, 0x00, 0xb2, 0xff, 0x01, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00,
+                                          0x00, 0x18, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0x00, 0x75, 0x75,
+                                          0x75, 0x75, 0x75, 0x75, 0x00, 0x00, 0x80, 0x80, 0x80, 0x00, 0x60};
+    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct PictureCase {
+    const char* name;
+    const char* fileName;  // in a fresh folder
+    QByteArray (*bytes)(); // nullptr: the file does not exist
+    const char* error;     // "%1" stands for the path as given; empty for a good picture
+};
+
+const PictureCase Cases[] = {
+    {"GoodJpeg", "good.jpg", [] { return GoodJpeg(); }, ""},
+    {"GoodBmp", "good.bmp", GoodBmp, ""},
+    {"StrayBytesBeforeAMarkerStillLoad", "stray.JPG", StrayBytesBeforeAMarker, ""},
+    {"HeaderClaimingAWidePicture", "wide.jpg", [] { return WithClaimedSize(64926, 8448); },
+     "%1: The picture is too large: 64926 x 8448 pixels (at most 4096 x 4096)"},
+    {"HeaderClaimingAHugeThumbnail", "thumb.jpg", [] { return WithClaimedSize(20000, 20000); },
+     "%1: The picture is too large: 20000 x 20000 pixels (at most 4096 x 4096)"},
+    {"HeaderJustOverTheCap", "tall.jpg", [] { return WithClaimedSize(16, 4097); },
+     "%1: The picture is too large: 16 x 4097 pixels (at most 4096 x 4096)"},
+    {"TruncatedJpeg", "cut.jpg", [] { return Truncated(GoodJpeg()); }, "%1: Premature end of JPEG file"},
+    // Stopped at the end of the data, not filled with 48 MB of grey rows.
+    {"TruncatedJpegOfALargePicture", "cutlarge.jpeg", [] { return Truncated(WithClaimedSize(4000, 4000)); },
+     "%1: Premature end of JPEG file"},
+    {"OversizedBmpHeader", "big.bmp", OversizedBmpHeader,
+     "%1: The picture is too large: 8000 x 6000 pixels (at most 4096 x 4096)"},
+    // Found by fuzz_images: a picture stored top row first gives its height as a negative number,
+    // which passed the size check; Qt then made a picture of 4 x 5111804 pixels.
+    {"TopDownBmpClaimingAHugeHeight", "topdown.bmp", TopDownBmpOfAHugeHeight,
+     "%1: The picture is too large: 4 x 5111804 pixels (at most 4096 x 4096)"},
+    {"NotABmp", "text.bmp", [] { return QByteArray("BM but not a picture"); },
+     "%1: Bitmap image is not valid"},
+    {"MissingFile", "missing.jpg", nullptr, "Cannot open file %1"},
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PictureFiles : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureFiles, LoadOrReportTheFileAndWhatIsWrong) {
+    const PictureCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QString::fromLatin1(c.fileName));
+    if (c.bytes != nullptr) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.bytes()), c.bytes().size());
+    }
+
+    const long peakBefore = PeakResidentKilobytes();
+    const PictureLoad load = LoadPictureFile(path);
+    EXPECT_LT(PeakResidentKilobytes() - peakBefore, 32 * 1024) << "kilobytes more at the peak";
+
+    if (*c.error != '\0') {
+        EXPECT_FALSE(load.ok());
+        EXPECT_EQ(load.error.toStdString(), QString::fromLatin1(c.error).arg(path).toStdString());
+        return;
+    }
+    ASSERT_TRUE(load.ok()) << load.error.toStdString();
+    EXPECT_EQ(load.image.format(), QImage::Format_RGB888);
+    ASSERT_EQ(load.image.size(), QSize(32, 16));
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+               std::abs(a.blue() - b.blue()) <= 12;
+    };
+    EXPECT_TRUE(near(load.image.pixelColor(3, 8), Left)) << load.image.pixelColor(3, 8).name().toStdString();
+    EXPECT_TRUE(near(load.image.pixelColor(28, 8), Right))
+        << load.image.pixelColor(28, 8).name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PictureFiles, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<PictureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(DecodeJpeg, GivesTheBareMessage) {
+    EXPECT_EQ(DecodeJpeg(Truncated(GoodJpeg())).error.toStdString(), "Premature end of JPEG file");
+    EXPECT_EQ(DecodeJpeg(WithClaimedSize(5000, 10)).error.toStdString(),
+              "The picture is too large: 5000 x 10 pixels (at most 4096 x 4096)");
+    EXPECT_EQ(DecodeJpeg("Not a JPEG").error.toStdString(), "Not a JPEG file: starts with 0x4e 0x6f");
+}
+
+// Each thread decodes its own kind of file over and over; a decoder with shared state would let
+// one thread's message or picture show up in another's result.
+TEST(DecodeJpeg, DecodesOnSeveralThreadsAtOnce) {
+    const QByteArray inputs[] = {GoodJpeg(), Truncated(GoodJpeg()), WithClaimedSize(20000, 20000),
+                                 StrayBytesBeforeAMarker()};
+    std::vector<PictureLoad> expected;
+    for (const QByteArray& bytes : inputs)
+        expected.push_back(DecodeJpeg(bytes));
+    std::vector<int> mismatches(std::size(inputs), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < std::size(inputs); ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                const PictureLoad load = DecodeJpeg(inputs[t]);
+                if (load.error != expected[t].error || load.image != expected[t].image)
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < std::size(inputs); ++t)
+        EXPECT_EQ(mismatches[t], 0) << "input " << t;
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+// The whole game from the keyboard: the cursor on the board and the focus frame of the gallery, the
+// menus with their mnemonics and shortcuts, and the dialogs. Every step is a key press on the widget
+// that has the focus; the mouse is never used (a filter counts its presses to make sure).
+
+#include "tests/window/WindowTestFixture.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+using namespace windowtest;
+using tarvelo::testing::DigitsOf;
+
+// Counts the mouse presses the application sees.
+class MouseCounter : public QObject {
+public:
+    MouseCounter() { qApp->installEventFilter(this); }
+    ~MouseCounter() override { qApp->removeEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            ++presses;
+        return false;
+    }
+};
+
+class KeyboardTest : public GameWindowTest {
+protected:
+    // A key pressed and released on the widget that has the keyboard focus in the active window
+    // (the main window, or the dialog open over it).
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &Main();
+        if (!window->isActiveWindow()) {
+            // A closed dialog hands the keyboard back to the window under it, as a window manager
+            // does; the offscreen platform leaves that to us.
+            window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window, 1000));
+        }
+        KeyOn(window, key, modifiers);
+    }
+    // The keys' mark on the board area, and the rectangle of cell (c, r) there.
+    QRect Mark() { return Area()->KeyboardMark(); }
+    QRect CellRect(int c, int r) {
+        const int w = Images().CellWidth, h = Images().CellHeight;
+        return {(c - 1) * w, 50 + (r - 1) * h, w, h};
+    }
+    bool MarksCell(int c, int r) { return Mark() == CellRect(c, r); }
+    bool MarksThumbnail(int picture) { return Mark().contains(Thumbnail(picture)->geometry()); }
+    // Game > Single game from its shortcut, the dialog answered with keys: Anna and her password.
+    void SignInWithKeys() {
+        AnswerNextModal([this](QWidget*) {
+            Key(Qt::Key_Down); // the first name of the list
+            Key(Qt::Key_Tab);
+            QTest::keyClicks(QApplication::activeModalWidget()->focusWidget(), QStringLiteral("secret"));
+            Key(Qt::Key_Return);
+        });
+        Key(Qt::Key_F2);
+    }
+    void ShowAndFocus() {
+        Main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+        ASSERT_EQ(QApplication::focusWidget(), Area())
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "none");
+    }
+
+    MouseCounter mouse;
+};
+
+TEST_F(KeyboardTest, ASingleGameIsWonFromTheFirstKeyPressToTheClosingEnter) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    ShowAndFocus();
+    SignInWithKeys();
+    ASSERT_TRUE(Thumbnail(1)->isVisible());
+    EXPECT_TRUE(Mark().isEmpty()) << "no frame before the first key press";
+    random.Script(DigitsOf({"x11", "311", "x11"}));
+    Key(Qt::Key_Down); // shows the frame on Anna's newest picture, the first
+    EXPECT_TRUE(MarksThumbnail(1));
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(State().SingleGameActive);
+    EXPECT_TRUE(Mark().isEmpty()) << "the cursor waits for the first key press of the match";
+    // Column 1 holds nothing but the player's 3: that move wins at once.
+    MarkTaken({{1, 1}, {1, 3}});
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(MarksCell(2, 2)) << "the centre at the start";
+    Key(Qt::Key_Left);
+    EXPECT_TRUE(MarksCell(1, 2));
+    Key(Qt::Key_Space);
+    EXPECT_EQ(audio.effects, 1); // as a click does
+    ASSERT_EQ(prompt.infos, QStringList{"Anna. You are the winner! We congratulate you!"});
+    ASSERT_TRUE(State().PendingWin);
+    EXPECT_TRUE(Mark().isEmpty());
+    Key(Qt::Key_Return); // the closing click
+    EXPECT_FALSE(State().PendingWin);
+    EXPECT_TRUE(Main().Registry().PictureOpened(1, 2));
+    EXPECT_TRUE(Thumbnail(2)->isVisible());
+    Key(Qt::Key_Up);
+    EXPECT_TRUE(MarksThumbnail(2)) << "the frame starts on the newest picture, now the second";
+    EXPECT_EQ(mouse.presses, 0);
+}
+
+TEST_F(KeyboardTest, InATwoPlayerMatchTheCursorFollowsTheRowAndThenTheColumn) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    ShowAndFocus();
+    static_cast<TwoPlayerHost&>(Main()).TwoPlayersChosen("Anna", "Boris");
+    Key(Qt::Key_Up); // the first side moves along row 3: Up and Down have nothing to do but show it
+    EXPECT_TRUE(MarksCell(3, 3));
+    Key(Qt::Key_Up);
+    EXPECT_TRUE(MarksCell(3, 3));
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(MarksCell(4, 3));
+    Key(Qt::Key_Enter);
+    ASSERT_EQ(Board()[4][3], tarvelo::CellTaken);
+    // The second side moves along column 4: the nearest free cell to the one just taken.
+    EXPECT_TRUE(MarksCell(4, 2));
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(MarksCell(4, 2));
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(MarksCell(4, 4)) << "the taken cell is skipped";
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Board()[4][4], tarvelo::CellTaken);
+    EXPECT_TRUE(MarksCell(3, 4));
+    EXPECT_EQ(audio.effects, 2);
+    // A mouse click hides the cursor; the next key press shows it where the keys are.
+    ClickCell(1, 1);
+    EXPECT_TRUE(Mark().isEmpty());
+    Key(Qt::Key_Left);
+    EXPECT_TRUE(MarksCell(3, 4));
+}
+
+TEST_F(KeyboardTest, TheCursorSkipsTakenCellsAndStopsAtTheEnds) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    ShowAndFocus();
+    static_cast<TwoPlayerHost&>(Main()).TwoPlayersChosen("Anna", "Boris");
+    MarkTaken({{2, 3}, {3, 3}, {4, 3}});
+    Key(Qt::Key_Left); // the centre is taken: the nearest free cell, the lower on a tie
+    EXPECT_TRUE(MarksCell(1, 3));
+    Key(Qt::Key_Left);
+    EXPECT_TRUE(MarksCell(1, 3));
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(MarksCell(5, 3));
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(MarksCell(5, 3));
+    // Keys never make a move that a click could not: a taken cell is never under the cursor, and
+    // no key moves it off the mover's line.
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(MarksCell(5, 3));
+    EXPECT_TRUE(State().FirstSideToMove);
+    EXPECT_EQ(audio.effects, 0);
+}
+
+TEST_F(KeyboardTest, ThumbnailsAreChosenWithTheArrowsLockedOnesIncluded) {
+    WriteRuntimeFolder(dir.path());
+    WriteRegistry({2, 14});
+    Start();
+    ShowAndFocus();
+    SignInWithKeys();
+    Key(Qt::Key_Left);
+    EXPECT_TRUE(MarksThumbnail(2)) << "the newest open picture: the second of Cars (tie with Nature's)";
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(MarksThumbnail(8));
+    Key(Qt::Key_Return); // locked: as a click on it, nothing starts
+    EXPECT_EQ(Main().Session().CurrentPicture, 8);
+    EXPECT_FALSE(State().SingleGameActive);
+    for (int i = 0; i < 5; ++i)
+        Key(Qt::Key_Right);
+    EXPECT_TRUE(MarksThumbnail(20)) << "stops at the last column";
+    for (int i = 0; i < 9; ++i)
+        Key(Qt::Key_Down);
+    EXPECT_TRUE(MarksThumbnail(24)) << "stops at the last row";
+    Key(Qt::Key_Left);
+    for (int i = 0; i < 4; ++i)
+        Key(Qt::Key_Up);
+    EXPECT_TRUE(MarksThumbnail(14));
+    random.Script({1});
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(State().SingleGameActive);
+    EXPECT_EQ(State().ColCount, 4);
+    EXPECT_EQ(mouse.presses, 0);
+}
+
+TEST_F(KeyboardTest, ShortcutsAndMenusWorkFromTheKeyboard) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    ShowAndFocus();
+    QString opened;
+    AnswerNextModal([&opened](QWidget* modal) {
+        opened = modal->objectName();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    Key(Qt::Key_F1);
+    EXPECT_EQ(opened, "rulesViewer");
+    AnswerNextModal([&opened](QWidget* modal) {
+        opened = modal->objectName();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    Key(Qt::Key_F2);
+    EXPECT_EQ(opened, "choosePlayerDialog");
+    EXPECT_EQ(Action("rulesAction")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(Action("exitAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // F10 opens the menu bar on the Game menu; the arrows walk it.
+    Key(Qt::Key_F10);
+    auto* gameMenu = Main().findChild<QMenu*>(QStringLiteral("gameMenu"));
+    ASSERT_TRUE(WaitFor([gameMenu] { return QApplication::activePopupWidget() == gameMenu; }));
+    QTest::keyClick(gameMenu, Qt::Key_Escape);         // closes the menu
+    QTest::keyClick(Main().menuBar(), Qt::Key_Escape); // leaves the menu bar: the board has the keys again
+
+    // Alt and the mnemonic letter open a menu; the item's letter runs it.
+    ShowAndFocus();
+    opened.clear();
+    AnswerNextModal([&opened](QWidget* modal) {
+        opened = modal->objectName();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::keyClick(&Main(), Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([gameMenu] { return QApplication::activePopupWidget() == gameMenu; }));
+    QTest::keyClick(gameMenu, Qt::Key_S);
+    EXPECT_TRUE(WaitFor([&opened] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, "choosePlayerDialog");
+    Trigger("russianAction");
+    ShowAndFocus();
+
+    // Ctrl+Q leaves the game, saving as Exit does.
+    Key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(Main().isVisible());
+    tarvelo::SettingsRecord settings;
+    tarvelo::LoadSettings(settings, Path("Opt.dat").toStdString());
+    EXPECT_EQ(settings.LanguageIndex(), 2);
+}
+
+// Every level of the menus has a letter for each caption, no letter twice, in both languages.
+TEST_F(KeyboardTest, EveryMenuCaptionHasItsOwnMnemonicInBothLanguages) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    for (const char* language : {"russianAction", "englishAction"}) {
+        Trigger(language);
+        QList<QList<QString>> levels;
+        QList<QString> bar;
+        for (QAction* top : Main().menuBar()->actions())
+            bar << top->text();
+        levels << bar;
+        for (QMenu* menu : Main().findChildren<QMenu*>()) {
+            QList<QString> items;
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator())
+                    items << (item->menu() ? item->menu()->title() : item->text());
+            levels << items;
+        }
+        for (const QList<QString>& level : levels) {
+            QList<QChar> letters;
+            for (const QString& caption : level) {
+                const qsizetype at = caption.indexOf(QLatin1Char('&'));
+                ASSERT_GE(at, 0) << caption.toStdString();
+                ASSERT_LT(at + 1, caption.size());
+                const QChar letter = caption[at + 1].toLower();
+                EXPECT_FALSE(letters.contains(letter)) << caption.toStdString() << " in " << language;
+                letters << letter;
+            }
+        }
+    }
+    EXPECT_EQ(Action("exitAction")->text(), "&Exit");
+    EXPECT_EQ(Main().findChild<QMenu*>(QStringLiteral("soundMenu"))->title(), "S&ound"); // S is Skins'
+}
+
+TEST_F(KeyboardTest, DialogsWorkWithTabEnterAndEscape) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    ShowAndFocus();
+    // New player: the fields and buttons in order; Enter on the focused Ok adds the player.
+    AnswerNextModal([this](QWidget* modal) {
+        QTest::keyClicks(QApplication::activeModalWidget()->focusWidget(), QStringLiteral("Boris"));
+        for (int field = 0; field < 2; ++field) {
+            Key(Qt::Key_Tab);
+            QTest::keyClicks(QApplication::activeModalWidget()->focusWidget(), QStringLiteral("pw"));
+        }
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(modal->focusWidget(), modal->findChild<QPushButton*>(QStringLiteral("okButton")));
+        Key(Qt::Key_Return);
+    });
+    Trigger("newPlayerAction");
+    EXPECT_EQ(Main().Registry().PlayerName(2), "Boris");
+    // Enter on the focused Cancel, then Escape: nobody is added.
+    for (const bool escape : {false, true}) {
+        AnswerNextModal([this, escape](QWidget*) {
+            QTest::keyClicks(QApplication::activeModalWidget()->focusWidget(), QStringLiteral("Nobody"));
+            if (escape) {
+                Key(Qt::Key_Escape);
+                return;
+            }
+            for (int i = 0; i < 4; ++i)
+                Key(Qt::Key_Tab);
+            Key(Qt::Key_Return);
+        });
+        Trigger("newPlayerAction");
+    }
+    EXPECT_TRUE(Main().Registry().PlayerName(3).empty());
+    // Two players: both lists, then Start, from the keyboard.
+    AnswerNextModal([this](QWidget*) {
+        Key(Qt::Key_Down); // Anna in the first list
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_B); // Boris in the second, found by his first letter
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Return);
+    });
+    Trigger("twoPlayersAction");
+    EXPECT_TRUE(State().TwoPlayerActive);
+    EXPECT_EQ(Label("secondNameLabel")->text(), "Boris");
+    // A dialog shown again starts at its first control, wherever the focus was when it closed.
+    AnswerNextModal([this](QWidget*) {
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Escape);
+    });
+    Key(Qt::Key_F2);
+    SignInWithKeys();
+    EXPECT_TRUE(Thumbnail(1)->isVisible()) << "the second showing took the list and the password";
+    // Records and About close with Escape.
+    for (const char* action : {"recordsAction", "aboutAction"}) {
+        bool closed = false;
+        AnswerNextModal([&closed, this](QWidget* modal) {
+            Key(Qt::Key_Escape);
+            closed = !modal->isVisible();
+        });
+        Trigger(action);
+        EXPECT_TRUE(closed) << action;
+    }
+    EXPECT_EQ(mouse.presses, 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    support::EnsureApplication();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
