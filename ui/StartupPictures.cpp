@@ -47,17 +47,16 @@ StartupPictures::StartupPictures(const QString& gameFolder) {
         slots_[i].path = folder.filePath(QString::fromStdString(list[i]));
         slots_[i].stored = int(i) >= FirstFullPicture && int(i) < FirstThumbnail;
     }
-    // The largest first, so that the threads end together; the bitmaps last, because Qt's reader
-    // first looks through its image plugins under a lock that starting the QApplication needs too.
-    for (size_t i = FirstFullPicture; i < size_t(FirstThumbnail); ++i)
-        order_.push_back(i);
-    order_.insert(order_.end(), {0, 1});
-    for (size_t i = FirstThumbnail; i < list.size(); ++i)
+    // The big pictures first, the thumbnails after them, so that the threads end together; the
+    // bitmaps last, because Qt's reader first looks through its image plugins under a lock that
+    // starting the QApplication needs too.
+    order_ = {0, 1};
+    for (size_t i = FirstFullPicture; i < list.size(); ++i)
         order_.push_back(i);
     order_.insert(order_.end(), {2, 3, 4});
     // The threads make Qt objects (the files they read), and before a QApplication exists Qt takes
     // the first thread that makes one for the program's main thread: this one registers first.
-    QThread::currentThread();
+    static_cast<void>(QThread::currentThread());
     const int threads = ThreadCount();
     threads_.reserve(threads);
     for (int t = 0; t < threads; ++t)
