@@ -107,9 +107,10 @@ TEST_F(KeyboardTest, ASingleGameIsWonFromTheFirstKeyPressToTheClosingEnter) {
 
 TEST_F(KeyboardTest, InATwoPlayerMatchTheCursorFollowsTheRowAndThenTheColumn) {
     WriteRuntimeFolder(dir.path());
+    WritePlayers({"Anna", "Boris"});
     Start();
+    StartTwoPlayers();
     ShowAndFocus();
-    static_cast<TwoPlayerHost&>(Main()).TwoPlayersChosen("Anna", "Boris");
     Key(Qt::Key_Up); // the first side moves along row 3: Up and Down have nothing to do but show it
     EXPECT_TRUE(MarksCell(3, 3));
     Key(Qt::Key_Up);
@@ -137,9 +138,10 @@ TEST_F(KeyboardTest, InATwoPlayerMatchTheCursorFollowsTheRowAndThenTheColumn) {
 
 TEST_F(KeyboardTest, TheCursorSkipsTakenCellsAndStopsAtTheEnds) {
     WriteRuntimeFolder(dir.path());
+    WritePlayers({"Anna", "Boris"});
     Start();
+    StartTwoPlayers();
     ShowAndFocus();
-    static_cast<TwoPlayerHost&>(Main()).TwoPlayersChosen("Anna", "Boris");
     MarkTaken({{2, 3}, {3, 3}, {4, 3}});
     Key(Qt::Key_Left); // the centre is taken: the nearest free cell, the lower on a tie
     EXPECT_TRUE(MarksCell(1, 3));

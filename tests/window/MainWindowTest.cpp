@@ -219,12 +219,7 @@ TEST_F(GameWindowTest, ComputerOpensOnLevelFourAndLockedPicturesStartNothing) {
 
 TEST_F(GameWindowTest, GameCommandsOpenTheirDialogsAndEndTheRunningMatch) {
     WriteRuntimeFolder(dir.path());
-    {
-        tarvelo::PlayerRegistry registry;
-        registry.AddPlayer("Anna", "secret");
-        registry.AddPlayer("Boris", "secret");
-        tarvelo::SavePlayerRegistry(registry, Path("Rec.dat").toStdString());
-    }
+    WritePlayers({"Anna", "Boris"});
     Start();
     StartPicture(1);
     ASSERT_EQ(State().MatchOver, 0);
@@ -395,14 +390,9 @@ TEST_F(GameWindowTest, ClosingSavesBothFilesAndAFailedSaveLosesNothingElse) {
 
 TEST_F(GameWindowTest, ClicksOnTheScorePanelAreNotMovesButTheRowsBelowItAre) {
     WriteRuntimeFolder(dir.path());
-    {
-        tarvelo::PlayerRegistry registry;
-        registry.AddPlayer("Anna", "secret");
-        registry.AddPlayer("Boris", "secret");
-        tarvelo::SavePlayerRegistry(registry, Path("Rec.dat").toStdString());
-    }
+    WritePlayers({"Anna", "Boris"});
     Start();
-    static_cast<TwoPlayerHost&>(Main()).TwoPlayersChosen("Anna", "Boris");
+    StartTwoPlayers();
     ASSERT_TRUE(State().TwoPlayerActive);
     // The first side takes (3, 3): the second side moves in column 3, which runs under the
     // difference in the middle of the panel.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +105,23 @@ protected:
         SignIn();
         random.Script(std::move(digits));
         ClickThumbnail(picture);
+    }
+    // Game > Two players, the dialog answered: Anna in the first list, Boris (found by his first
+    // letter) in the second, Start. Both must be registered (WritePlayers).
+    void StartTwoPlayers() {
+        AnswerNextModal([](QWidget* modal) {
+            QTest::keyClick(modal->findChild<QComboBox*>(QStringLiteral("firstList")), Qt::Key_Down);
+            QTest::keyClick(modal->findChild<QComboBox*>(QStringLiteral("secondList")), Qt::Key_B);
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
+        });
+        Trigger("twoPlayersAction");
+    }
+    // Rec.dat with the given players, each with the password "secret".
+    void WritePlayers(std::initializer_list<const char*> names) {
+        tarvelo::PlayerRegistry registry;
+        for (const char* name : names)
+            registry.AddPlayer(name, "secret");
+        tarvelo::SavePlayerRegistry(registry, Path("Rec.dat").toStdString());
     }
     // Rec.dat with Anna, and the given pictures open to her beside her first ones.
     void WriteRegistry(std::initializer_list<int> open, int skin = 1) {
