@@ -2,6 +2,8 @@
 // Helpers for the data tests: a scratch folder, whole-file reads and writes, hex fixtures, and a
 // child process for steps that change process limits or the user id.
 
+#include "tests/support/ChildProcess.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -86,27 +88,6 @@ template <typename Record> void Patch(Record& record, std::size_t offset, const 
     std::copy(bytes.begin(), bytes.end(), record.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-// Runs `body` in a forked child and returns its exit status (or 128 + signal). The child may change
-// its limits or drop to an unprivileged user without affecting the test process.
-inline int RunInChild(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = body();
-        } catch (...) {
-            code = 98;
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        throw std::runtime_error("waitpid failed");
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
+using support::RunInChild;
 
 } // namespace datatest

@@ -69,15 +69,8 @@ int ExpectBothSavesFail(const fs::path& folder, FileError::Kind kind, int code) 
     return 0;
 }
 
-// Drops root (if we are root) to the unprivileged user "nobody", for whom permission bits count.
-// Returns false when that is impossible here.
-bool BecomeUnprivileged() {
-    if (::geteuid() != 0)
-        return true;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
-}
-
-constexpr int kCannotDropRoot = 77;
+using support::BecomeUnprivileged;
+constexpr int kCannotDropRoot = support::CannotDropRoot;
 
 TEST(FileError, TextsFollowTheSystemError) {
     const struct {

@@ -3,6 +3,7 @@
 // builds the folders it needs in a scratch folder: no real install is involved.
 
 #include "app/GameLocations.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -82,33 +83,9 @@ void MakeInstalledTree(const fs::path& prefix) {
     WriteText(prefix / "share/tarvelo/templates/Rec.dat", "empty registry");
 }
 
-// Runs `body` in a forked child and returns its exit status; used to act as an unprivileged user.
-int RunInChild(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        int code = 99;
-        try {
-            code = body();
-        } catch (...) {
-            code = 98;
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        throw std::runtime_error("waitpid failed");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-// Drops root (if we are root) to the user "nobody", for whom permission bits count.
-bool BecomeUnprivileged() {
-    if (::geteuid() != 0)
-        return true;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
-}
-constexpr int kCannotDropRoot = 77;
+using support::BecomeUnprivileged;
+using support::RunInChild;
+constexpr int kCannotDropRoot = support::CannotDropRoot;
 
 // ---- Finding the folders ----
 

@@ -3,6 +3,7 @@
 // without music tracks reports the failed track once and leaves MusicTrack where it was.
 
 #include "data/PlayerRegistry.h"
+#include "tests/support/AudioSupport.h"
 #include "tests/support/MatchFakes.h"
 #include "tests/support/WindowSupport.h"
 #include "ui/GameWindows.h"
@@ -30,51 +31,17 @@ namespace {
 
 using namespace support;
 
-std::atomic<int> peak{0};
-
-void PeakTap(void*, Uint8* stream, int len) {
-    const auto* samples = reinterpret_cast<const Sint16*>(stream);
-    int high = peak.load(std::memory_order_relaxed);
-    for (int i = 0; i < len / 2; ++i)
-        high = std::max(high, std::abs(static_cast<int>(samples[i])));
-    peak.store(high, std::memory_order_relaxed);
+// The loudest sample mixed since the peak was last reset, once `buffers` more buffers (about 23 ms
+// of sound each) have been mixed.
+int PeakAfter(long buffers) {
+    EXPECT_TRUE(MixMoreBuffers(buffers));
+    return MixPeak();
 }
-
-// The loudest sample mixed since `peak` was last cleared, after `ms` more milliseconds of mixing;
-// stops early once `enough` is heard, so a loaded machine gets time to mix a sound without slowing
-// the usual run.
-int PeakOver(int ms, int enough = 1 << 30) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms && peak <= enough)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return peak;
-}
-
-// A 0.2 s, 660 Hz tone as 16-bit mono PCM.
-void WriteTone(const QString& path) {
-    const int rate = 22050, frames = rate / 5;
-    QByteArray data;
-    for (int i = 0; i < frames; ++i) {
-        const auto sample = static_cast<qint16>(12000 * std::sin(2 * M_PI * 660 * i / rate));
-        data.append(reinterpret_cast<const char*>(&sample), 2);
-    }
-    auto u32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
-    QByteArray wav = "RIFF" + u32(36 + data.size()) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(rate) +
-                     u32(rate * 2) + u16(2) + u16(16) + "data" + u32(data.size()) + data;
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(wav);
-}
-
-constexpr int Audible = 1000;
-constexpr int Silent = 100;
 
 TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
     QTemporaryDir dir;
     WriteRuntimeFolder(dir.path());
-    WriteTone(dir.filePath("gib_drop.WAV"));
+    WriteFile(dir.filePath("gib_drop.WAV"), ToneWav(0.2, 660));
     {
         tarvelo::PlayerRegistry registry;
         registry.AddPlayer("Anna", "secret");
@@ -92,7 +59,7 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         MusicController audio(
             sound, player, [&prompt](const QString& text) { prompt.error(text); }, dir.path(),
             [](int lo, int) { return lo; });
-        Mix_SetPostMix(PeakTap, nullptr);
+        ListenToTheMix();
         GameWindows windows(GameFolders{dir.path(), dir.path()}, prompt, &audio, &random);
         MainWindow& window = windows.Main();
         windows.StartAndShow();
@@ -102,8 +69,8 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         ASSERT_EQ(prompt.errors.size(), 1);
         EXPECT_TRUE(prompt.errors[0].contains("kipyasvoboden.mid")) << prompt.errors[0].toStdString();
         EXPECT_EQ(audio.MusicTrack(), 1);
-        peak = 0;
-        EXPECT_LT(PeakOver(200), Silent);
+        ResetMixPeak();
+        EXPECT_LT(PeakAfter(9), Silent);
 
         auto* area = window.findChild<QWidget*>(QStringLiteral("boardArea"));
         auto signIn = [&window] {
@@ -128,25 +95,25 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
             ASSERT_GT(window.CurrentMatch().State().SecondTotal,
                       0); // the computer answered in the same click
         };
-        peak = 0;
+        ResetMixPeak();
         playOneMove();
-        EXPECT_GT(PeakOver(3000, Audible), Audible);
+        EXPECT_TRUE(WaitFor([] { return MixPeak() > Audible; }, 3000)) << "peak " << MixPeak();
 
         QAction* sfx = ActionNamed(&window, "sfxAction");
         sfx->trigger(); // SFX off
         EXPECT_FALSE(sfx->isChecked());
-        PeakOver(300); // the first effect has ended
-        peak = 0;
+        MixMoreBuffers(13); // the first effect has ended
+        ResetMixPeak();
         playOneMove();
-        EXPECT_LT(PeakOver(400), Silent);
+        EXPECT_LT(PeakAfter(17), Silent);
 
         sfx->trigger(); // SFX on again; the computer opens on picture 4 without a click
         EXPECT_TRUE(sfx->isChecked());
         signIn();
-        peak = 0;
+        ResetMixPeak();
         clickThumbnail(4);
         EXPECT_GT(window.CurrentMatch().State().SecondTotal, 0);
-        EXPECT_LT(PeakOver(300), Silent);
+        EXPECT_LT(PeakAfter(13), Silent);
 
         // Music off and on again tries the same track and reports it again.
         QAction* music = ActionNamed(&window, "musicAction");
@@ -156,7 +123,7 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         EXPECT_EQ(prompt.errors.size(), 2);
         EXPECT_EQ(audio.MusicTrack(), 1);
         window.close();
-        Mix_SetPostMix(nullptr, nullptr);
+        StopListening();
     }
 }
 
