@@ -1,7 +1,8 @@
 // Tarvelo: the program entry. Reads the command line, finds the game's files and the player's files
 // (GameLocations.h), creates the eight windows in their order, runs the start-up of the main window
-// and the event loop until the main window is closed. The pictures are decoded and the sound device
-// opened on threads of their own meanwhile, so that the window is on screen sooner.
+// and the event loop until the main window is closed. The pictures are decoded on threads of their
+// own meanwhile, and the sound device opens on another once the window is on screen, so that the
+// window is there sooner.
 
 #include "app/CommandLine.h"
 #include "app/GameLocations.h"
@@ -35,9 +36,9 @@ int main(int argc, char** argv) {
     // Decoding starts before Qt does; the main window takes the pictures during its start-up.
     StartupPictures pictures(locations.gameFiles);
     QApplication app(argc, argv);
-    // The sound device opens while the windows are built; a failure is reported once the window is
-    // on screen, when the music would start.
-    SdlSound sound(SdlSound::Opening::InBackground);
+    // The sound device opens in the background when the music is first asked for, once the window is
+    // on screen; a failure is reported then.
+    SdlSound sound(SdlSound::Opening::OnFirstUse);
     QApplication::setApplicationName(fixedtext::ApplicationTitle());
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID)); // the desktop's menu entry and icon
     RegisterGameFonts();

@@ -5,9 +5,9 @@
 // (the game's once its first track is playing).
 //
 // The game is played by this program itself in a child process (--game-child) the way app/main.cpp
-// runs it: the pictures decoding from the start, the real sound layer opening in the background, the
-// real eight windows, the runtime folder the build laid out. It
-// runs twice per round: with SDL's dummy audio driver, so that its music really plays, and with
+// runs it: the pictures decoding from the start, the real sound layer opening in the background once
+// the window is on screen, the real eight windows, the runtime folder the build laid out. It runs
+// twice per round: with SDL's dummy audio driver, so that its music really plays, and with
 // the audio driver SDL picks on this machine (on a machine without a sound card that is ALSA,
 // which takes a while to fail).
 //
@@ -80,7 +80,7 @@ int RunGame(int argc, char** argv, const QString& playerFolder) {
     const GameFolders folders{QStringLiteral(TARVELO_GAME_DIR), playerFolder};
     StartupPictures pictures(folders.gameFiles);
     QApplication app(argc, argv);
-    SdlSound sound(SdlSound::Opening::InBackground);
+    SdlSound sound(SdlSound::Opening::OnFirstUse);
     QApplication::setApplicationName(fixedtext::ApplicationTitle());
     startup::ReportStep("application");
     RegisterGameFonts();

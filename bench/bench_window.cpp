@@ -144,13 +144,13 @@ int main(int argc, char** argv) {
     // Writing the player's files is the benchmark's own work, not the game's.
     const qint64 copying = phase.restart();
 
-    // The order of app/main.cpp: the pictures decode from the start, the device opens in the
-    // background, the first track (with its soundfont) starts once the window has been painted.
+    // The order of app/main.cpp: the pictures decode from the start; the device opens in the
+    // background when the first track (with its soundfont) starts, once the window has been painted.
     StartupPictures pictures(folders.gameFiles);
     QApplication app(argc, argv);
     const qint64 appReady = phase.elapsed();
     RepeatingRandom random;
-    SdlSound sound(SdlSound::Opening::InBackground);
+    SdlSound sound(SdlSound::Opening::OnFirstUse);
     SdlMusicPlayer player(sound);
     MusicController audio(
         sound, player, [](const QString& text) { prompt.error(text); }, folders.gameFiles);
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         "start-up to first painted board with all pictures decoded: %.0f ms (process clock, 10 ms steps)\n",
         startup * 1000.0);
     std::printf(
-        "  of which: to main %.0f ms, application %lld ms, sound (opening in the background) %lld ms, "
+        "  of which: to main %.0f ms, application %lld ms, sound (opens when first used) %lld ms, "
         "window with every picture %lld ms, show and paint %lld ms\n",
         atMain * 1000.0, appReady, soundReady - appReady, windowReady - soundReady,
         phase.elapsed() - windowReady);

@@ -8,6 +8,7 @@
 #include "tests/support/WindowSupport.h"
 #include "ui/media/AudioSdl.h"
 #include "ui/media/MusicController.h"
+#include "ui/media/SdlLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -225,6 +226,24 @@ TEST(NoAudioDevice, GameRunsSilentlyAndSaysSoOnce) {
     QString error;
     EXPECT_FALSE(rig.player->Open(rig.Path(tarvelo::files::MusicTracks[0]), &error));
     EXPECT_NE(error.indexOf("No audio device"), -1) << error.toStdString();
+}
+
+// SDL2_mixer is loaded when the sound opens: a machine without it, or with a library that lacks a
+// call the game makes, gets the reason rather than a game that cannot start.
+TEST(SdlMixerLoading, WhatCannotBeLoadedSaysWhy) {
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"libtarvelo-no-such-library.so.0", "libtarvelo-no-such-library.so.0"},
+                          Case{"libz.so.1", "SDL_SetHint"}}) {
+        const SdlMixerLoad load = LoadSdlMixerLibrary(c.file);
+        EXPECT_FALSE(load.ok) << c.file;
+        EXPECT_TRUE(load.error.contains(QString::fromLatin1(c.reason))) << load.error.toStdString();
+    }
+    const SdlMixerLoad mixer = LoadSdlMixerLibrary(SdlMixerLibrary);
+    ASSERT_TRUE(mixer.ok) << mixer.error.toStdString();
+    EXPECT_EQ(mixer.api.PlayingMusic, &Mix_PlayingMusic); // the same library the tests link
 }
 
 // SDL's audio start-up would install SIGINT/SIGTERM handlers that only queue an event nobody

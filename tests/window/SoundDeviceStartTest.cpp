@@ -1,6 +1,6 @@
-// The sound device opening in the background while the game starts, on real SDL2_mixer output:
-// what is asked for before it is open waits for it, a device that fails is reported once and only
-// when the window is on screen, and the end-of-track notice still arrives on the user-interface
+// The sound device opening in the background when the game first asks for sound, on real SDL2_mixer
+// output: what is asked for before it is open waits for it, a device that fails is reported once and
+// only when the window is on screen, and the end-of-track notice still arrives on the user-interface
 // thread. What was heard is read from the final mix; nothing asserts on time.
 
 #include "data/RuntimeFiles.h"
@@ -35,10 +35,10 @@ namespace {
 
 using namespace support;
 
-// The game's sound with the device opening in the background, as the program entry makes it, over
-// a folder with the four tracks. Nothing is asked of it while it is built.
+// The game's sound with the device opening in the background on first use, as the program entry
+// makes it, over a folder with the four tracks. Nothing is asked of it while it is built.
 struct OpeningRig : AudioRig {
-    explicit OpeningRig(Driver driver) : AudioRig(driver, SdlSound::Opening::InBackground) { WriteTracks(1); }
+    explicit OpeningRig(Driver driver) : AudioRig(driver, SdlSound::Opening::OnFirstUse) { WriteTracks(1); }
 };
 
 TEST(SoundDeviceOpening, AMoveEffectAskedForMeanwhileIsHeardOnceTheDeviceIsOpen) {
@@ -95,6 +95,7 @@ TEST(SoundDeviceOpening, MusicAskedForMeanwhileStartsOnceOpenAndEachEndArrivesOn
 // The failure waits for the music to be asked for, and is said once however often it is asked.
 TEST(SoundDeviceOpening, AFailedDeviceIsReportedOnceWhenTheMusicWouldStart) {
     OpeningRig rig(Driver::None);
+    rig.controller->PlayMoveEffect(); // the first use: the opening begins, and fails
     ASSERT_TRUE(WaitFor([&rig] { return !rig.sound->IsOpening(); }, 20000));
     EXPECT_FALSE(rig.sound->Available());
     EXPECT_TRUE(rig.errors.isEmpty()) << "reported before the music was asked for";
@@ -109,19 +110,22 @@ TEST(SoundDeviceOpening, AFailedDeviceIsReportedOnceWhenTheMusicWouldStart) {
     EXPECT_EQ(rig.errors.size(), 1);
 }
 
+// Whether the opening is under way or was never asked for, the device is free for the next sound.
 TEST(SoundDeviceOpening, ADeviceStillOpeningWhenDestroyedIsClosedForTheNextOne) {
     EnsureApplication();
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    for (int i = 0; i < 3; ++i) {
-        SdlSound opening(SdlSound::Opening::InBackground);
-        SdlMusicPlayer player(opening);
+    for (SdlSound::Opening opening : {SdlSound::Opening::InBackground, SdlSound::Opening::OnFirstUse,
+                                      SdlSound::Opening::InBackground}) {
+        SdlSound sound(opening);
+        SdlMusicPlayer player(sound);
     }
     SdlSound sound;
     EXPECT_TRUE(sound.Available()) << sound.Status().toStdString();
 }
 
-// The program entry's order: the device opens in the background while the window starts; a device
-// that cannot open is said in one box, with the window already on screen.
+// The program entry's order: the device opens in the background when the music is first asked for,
+// once the window is painted; a device that cannot open is said in one box, with the window already
+// on screen.
 TEST(SoundDeviceOpening, TheWindowShowsAFailedDeviceOnceItIsOnScreen) {
     EnsureApplication();
     QTemporaryDir dir;
@@ -129,7 +133,7 @@ TEST(SoundDeviceOpening, TheWindowShowsAFailedDeviceOnceItIsOnScreen) {
     ScopedEnv driver("SDL_AUDIODRIVER", "nosuch");
     RecordingPrompt prompt;
     tarvelo::testing::ScriptedRandom random;
-    SdlSound sound(SdlSound::Opening::InBackground);
+    SdlSound sound(SdlSound::Opening::OnFirstUse);
     SdlMusicPlayer player(sound);
     MusicController audio(
         sound, player, [&prompt](const QString& text) { prompt.error(text); }, dir.path(),

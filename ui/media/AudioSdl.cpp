@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "ui/media/SdlLibrary.h"
 
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <system_error>
 
 namespace {
 
@@ -55,6 +55,12 @@ QByteArray AlertWav() {
     return wav;
 }
 
+// The loaded libraries. Only called once an opening has loaded them: every call below is reached
+// through an open device.
+const SdlMixerApi& Sdl() {
+    return *LoadSdlMixer(nullptr);
+}
+
 } // namespace
 
 SdlSound::DeviceResult SdlSound::OpenDevice() {
@@ -64,20 +70,24 @@ SdlSound::DeviceResult SdlSound::OpenDevice() {
             false, QStringLiteral("No audio device could be opened (%1). The game runs without sound.")
                        .arg(QString::fromUtf8(error))};
     };
+    QString loadError;
+    const SdlMixerApi* sdl = LoadSdlMixer(&loadError);
+    if (sdl == nullptr)
+        return failed(loadError.toUtf8().constData());
     // SDL's event subsystem, which the audio init starts, would otherwise catch SIGINT/SIGTERM
     // and turn them into events nobody reads: the game would ignore being told to quit.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return failed(SDL_GetError());
-    Mix_Init(MIX_INIT_MID);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        const QByteArray error = Mix_GetError();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return failed(sdl->GetError());
+    sdl->Init(MIX_INIT_MID);
+    if (sdl->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        const QByteArray error = sdl->GetError();
+        sdl->Quit();
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
         return failed(error.constData());
     }
-    Mix_AllocateChannels(1);
-    return {true, QStringLiteral("Audio driver %1").arg(QString::fromUtf8(SDL_GetCurrentAudioDriver()))};
+    sdl->AllocateChannels(1);
+    return {true, QStringLiteral("Audio driver %1").arg(QString::fromUtf8(sdl->GetCurrentAudioDriver()))};
 }
 
 SdlSound::SdlSound(Opening opening) {
@@ -93,29 +103,33 @@ SdlSound::SdlSound(Opening opening) {
         status_ = result.status;
         return;
     }
-    // An SDL thread: SDL frees what it keeps for each of its threads (the text of its last error)
-    // when one ends, and not for other threads.
-    opener_ = SDL_CreateThread(&SdlSound::OpenInBackground, "AudioOpening", this);
-    if (opener_ == nullptr) {
-        const DeviceResult result = OpenDevice();
-        deviceOpened_ = result.open;
-        open_ = result.open;
-        status_ = result.status;
-        return;
-    }
     opening_ = true;
     status_ = QStringLiteral("The audio device is still being opened.");
+    if (opening == Opening::InBackground)
+        BeginOpening();
 }
 
-int SdlSound::OpenInBackground(void* sound) {
-    auto* self = static_cast<SdlSound*>(sound);
+void SdlSound::BeginOpening() {
+    if (!opening_ || begun_)
+        return;
+    begun_ = true;
+    try {
+        opener_ = std::thread(&SdlSound::OpenInBackground, this);
+    } catch (const std::system_error&) {
+        OpenInBackground(); // no thread to be had: here, still settled between events
+    }
+}
+
+void SdlSound::OpenInBackground() {
     const DeviceResult result = OpenDevice();
-    self->deviceOpened_ = result.open;
+    deviceOpened_ = result.open;
+    // SDL keeps the text of its last error for each thread and frees it only for its own threads.
+    if (const SdlMixerApi* sdl = LoadSdlMixer(nullptr))
+        sdl->TLSCleanup();
     // Queued to the user-interface thread; dropped with readyContext_ if the sound is destroyed
     // first (its destructor waits for this thread before that).
     QMetaObject::invokeMethod(
-        &self->readyContext_, [self, result] { self->Settle(result); }, Qt::QueuedConnection);
-    return 0;
+        &readyContext_, [this, result] { Settle(result); }, Qt::QueuedConnection);
 }
 
 void SdlSound::Settle(const DeviceResult& result) {
@@ -131,27 +145,29 @@ void SdlSound::Settle(const DeviceResult& result) {
 }
 
 SdlSound::~SdlSound() {
-    if (opener_ != nullptr)
-        SDL_WaitThread(opener_, nullptr);
+    if (opener_.joinable())
+        opener_.join();
     if (player_)
         player_->Detach();
+    if (opening_ && !begun_) // never asked for: the device is free for the next sound
+        g_deviceInUse = false;
     if (!deviceOpened_)
         return;
-    Mix_HaltChannel(-1);
+    Sdl().HaltChannel(-1);
     if (effect_)
-        Mix_FreeChunk(effect_);
+        Sdl().FreeChunk(effect_);
     if (alert_)
-        Mix_FreeChunk(alert_);
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl().FreeChunk(alert_);
+    Sdl().CloseAudio();
+    Sdl().Quit();
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceInUse = false;
 }
 
 Mix_Chunk* SdlSound::AlertChunk() {
     if (!alert_) {
         const QByteArray wav = AlertWav();
-        alert_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.constData(), int(wav.size())), 1);
+        alert_ = Sdl().LoadWAV_RW(Sdl().RWFromConstMem(wav.constData(), int(wav.size())), 1);
     }
     return alert_;
 }
@@ -160,19 +176,19 @@ void SdlSound::PlayEffect(const QString& wavPath) {
     if (!open_)
         return;
     // The channel may still be playing the old chunk: halt it before the chunk is freed.
-    Mix_HaltChannel(EffectChannel);
+    Sdl().HaltChannel(EffectChannel);
     if (effect_) {
-        Mix_FreeChunk(effect_);
+        Sdl().FreeChunk(effect_);
         effect_ = nullptr;
     }
-    effect_ = Mix_LoadWAV(QFile::encodeName(wavPath).constData());
+    effect_ = Sdl().LoadWAV(QFile::encodeName(wavPath).constData());
     if (Mix_Chunk* chunk = effect_ ? effect_ : AlertChunk())
-        Mix_PlayChannel(EffectChannel, chunk, 0);
+        Sdl().PlayChannel(EffectChannel, chunk, 0);
 }
 
 void SdlSound::StopEffects() {
     if (open_)
-        Mix_HaltChannel(-1);
+        Sdl().HaltChannel(-1);
 }
 
 QStringList SdlMusicPlayer::DefaultSoundFonts() {
@@ -197,7 +213,7 @@ SdlMusicPlayer::SdlMusicPlayer(SdlSound& device, QStringList soundFonts)
 
 void SdlMusicPlayer::Attach() {
     g_player = this;
-    Mix_HookMusicFinished(&SdlMusicPlayer::MusicFinishedHook);
+    Sdl().HookMusicFinished(&SdlMusicPlayer::MusicFinishedHook);
 }
 
 SdlMusicPlayer::~SdlMusicPlayer() {
@@ -210,7 +226,7 @@ void SdlMusicPlayer::Detach() {
     if (device_->open_) {
         Close();
         // Takes the audio lock, so no hook is running once it returns.
-        Mix_HookMusicFinished(nullptr);
+        Sdl().HookMusicFinished(nullptr);
         g_player = nullptr;
     }
     device_->player_ = nullptr;
@@ -270,10 +286,10 @@ bool SdlMusicPlayer::Open(const QString& path, QString* error) {
         return fail(QStringLiteral("%1 is not a MIDI file").arg(path));
 
     // Set on every open: a missing soundfont here would not fail the load but play silence.
-    Mix_SetSoundFonts(QFile::encodeName(soundFont).constData());
-    music_ = Mix_LoadMUS(QFile::encodeName(path).constData());
+    Sdl().SetSoundFonts(QFile::encodeName(soundFont).constData());
+    music_ = Sdl().LoadMUS(QFile::encodeName(path).constData());
     if (!music_)
-        return fail(QStringLiteral("Cannot play %1: %2").arg(path, QString::fromUtf8(Mix_GetError())));
+        return fail(QStringLiteral("Cannot play %1: %2").arg(path, QString::fromUtf8(Sdl().GetError())));
     fileName_ = path;
     return true;
 }
@@ -284,7 +300,7 @@ void SdlMusicPlayer::Play() {
     Stop();
     ++playSerial_;
     // A failed start leaves the player stopped without a notice.
-    Mix_PlayMusic(music_, 0);
+    Sdl().PlayMusic(music_, 0);
 }
 
 void SdlMusicPlayer::Stop() {
@@ -292,18 +308,18 @@ void SdlMusicPlayer::Stop() {
     if (!music_)
         return;
     g_halting = true;
-    Mix_HaltMusic();
+    Sdl().HaltMusic();
     g_halting = false;
 }
 
 bool SdlMusicPlayer::IsStopped() const {
-    return !music_ || Mix_PlayingMusic() == 0;
+    return !music_ || Sdl().PlayingMusic() == 0;
 }
 
 void SdlMusicPlayer::Close() {
     Stop();
     if (music_) {
-        Mix_FreeMusic(music_);
+        Sdl().FreeMusic(music_);
         music_ = nullptr;
     }
     fileName_.clear();

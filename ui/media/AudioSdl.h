@@ -6,8 +6,9 @@
 // user-interface thread. Destroy the player first; an SdlSound destroyed first silences and
 // closes its player so that nothing is left playing on a closed device.
 //
-// Opening the device can take a while (a sound server to reach, or ALSA giving up on a machine
-// without a sound card), so the game opens it in the background while its window is built. Only the
+// Opening the device can take a while (SDL's libraries to load, see SdlLibrary.h; a sound server to
+// reach, or ALSA giving up on a machine without a sound card), so the game opens it in the background
+// while its window is built. Only the
 // opening runs on that thread; everything else, including the use of the device once it is open,
 // stays on the user-interface thread.
 
@@ -19,9 +20,9 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 struct Mix_Chunk;
-struct SDL_Thread;
 typedef struct _Mix_Music Mix_Music;
 
 class SdlMusicPlayer;
@@ -31,6 +32,7 @@ public:
     enum class Opening {
         Now,          // the constructor returns with the device open or failed
         InBackground, // the constructor returns at once; see IsOpening() and the ready notice
+        OnFirstUse,   // as InBackground, from the first BeginOpening() on
     };
 
     // Opens the default audio output (the SDL_AUDIODRIVER environment variable picks the driver;
@@ -39,6 +41,10 @@ public:
     // QApplication exists), the sound stays closed for its user (IsOpening(), Available() false)
     // until the user-interface thread has handled the end of the opening, between events.
     explicit SdlSound(Opening opening = Opening::Now);
+    // The game opens its sound OnFirstUse, and its first use is the music starting once the window
+    // is on screen: the opening loads some 46 libraries, which on a machine with few cores would
+    // otherwise slow the building of the window.
+    void BeginOpening() override;
     // Waits for an opening still under way, then closes the device.
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
@@ -58,18 +64,19 @@ private:
         QString status;
     };
     static DeviceResult OpenDevice();
-    static int OpenInBackground(void* sound); // an SDL thread function
+    void OpenInBackground(); // the opening thread
     // On the user-interface thread: the opening has ended with `result`.
     void Settle(const DeviceResult& result);
     Mix_Chunk* AlertChunk();
 
     bool open_ = false;    // what the user-interface thread may use
     bool opening_ = false; // until Settle
+    bool begun_ = false;   // BeginOpening has run
     QString status_;
     // Set by the opening (on the opening thread, read after joining it): the device is open and this
     // object must close it, whether or not Settle has run.
     bool deviceOpened_ = false;
-    SDL_Thread* opener_ = nullptr;
+    std::thread opener_;
     std::function<void()> readyNotice_;
     QObject readyContext_;        // lives on the creating thread; the end of the opening is queued to it
     Mix_Chunk* effect_ = nullptr; // the WAV of the last effect, freed when the next one starts

@@ -28,6 +28,7 @@ QString MusicController::FilePath(const char* name) const {
 void MusicController::PlayMoveEffect() {
     if (shutDown_)
         return;
+    sound_.BeginOpening();
     if (sound_.IsOpening())
         effectWaiting_ = true;
     else
@@ -78,6 +79,7 @@ void MusicController::TrackEnded() {
 
 void MusicController::StartMusic(bool musicChecked) {
     musicOn_ = musicChecked;
+    sound_.BeginOpening();
     if (sound_.IsOpening())
         musicWaiting_ = true;
     else
@@ -86,6 +88,7 @@ void MusicController::StartMusic(bool musicChecked) {
 
 void MusicController::MusicSwitched(bool checked) {
     musicOn_ = checked;
+    sound_.BeginOpening();
     if (sound_.IsOpening())
         musicWaiting_ = musicWaiting_ || checked;
     else if (musicOn_)

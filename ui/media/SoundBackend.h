@@ -13,9 +13,11 @@ public:
     // False when no audio device could be opened, or while it is still being opened; every call
     // below is then a silent no-op.
     virtual bool Available() const = 0;
-    // True while the device is being opened away from the user-interface thread: Available() is
-    // false until the ready notice, after which it says whether the device opened.
+    // True while the device is being opened away from the user-interface thread, or waits to be:
+    // Available() is false until the ready notice, after which it says whether the device opened.
     virtual bool IsOpening() const = 0;
+    // Starts an opening that waits for the game's first call for sound; nothing for any other.
+    virtual void BeginOpening() = 0;
     // Called on the user-interface thread, between other events, when an opening that was under way
     // has ended, opened or failed. Never called for a device that was not opening.
     virtual void SetReadyNotice(std::function<void()> notice) = 0;
