@@ -1,5 +1,6 @@
 #include "app/GameLocations.h"
 
+#include "data/PosixFile.h"
 #include "data/RuntimeFiles.h"
 
 #include <QByteArray>
@@ -15,23 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A file descriptor closed on every way out.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 QString ErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -74,24 +58,10 @@ QString MakeFolders(const QString& folder) {
     }
 }
 
-bool WriteFully(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 // Reads the whole regular file `source`; on failure returns false with errno-style `error` set
 // (EISDIR or EINVAL for something that is not a regular file).
 bool ReadWhole(const QByteArray& source, QByteArray& bytes, int& error) {
-    Fd in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
+    tarvelo::UniqueFd in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (!in.ok() || ::fstat(in.get(), &info) != 0) {
         error = errno;
@@ -103,16 +73,14 @@ bool ReadWhole(const QByteArray& source, QByteArray& bytes, int& error) {
     }
     char buffer[8192];
     while (true) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        const ssize_t got = tarvelo::ReadFully(in.get(), buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
             error = errno;
             return false;
         }
-        if (got == 0)
-            return true;
         bytes.append(buffer, got);
+        if (got < ssize_t(sizeof buffer))
+            return true;
     }
 }
 
@@ -208,10 +176,10 @@ CopyOutcome CopyIfAbsent(const QString& source, const QString& target) {
     const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());
     QByteArray temporary = QFile::encodeName(
         QStringLiteral("%1/.%2.XXXXXX").arg(targetInfo.absolutePath(), targetInfo.fileName()));
-    Fd out(::mkostemp(temporary.data(), O_CLOEXEC));
+    tarvelo::UniqueFd out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!out.ok())
         return failed(errno);
-    if (!WriteFully(out.get(), bytes.constData(), bytes.size()) || ::fsync(out.get()) != 0) {
+    if (!tarvelo::WriteFully(out.get(), bytes.constData(), size_t(bytes.size())) || ::fsync(out.get()) != 0) {
         error = errno;
         ::unlink(temporary.constData());
         return failed(error);
@@ -224,7 +192,7 @@ CopyOutcome CopyIfAbsent(const QString& source, const QString& target) {
     if (linked != 0)
         return error == EEXIST ? CopyOutcome{CopyResult::Kept, {}} : failed(error);
 
-    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    tarvelo::UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.ok())
         (void)::fsync(dir.get()); // best effort: the new name reaches the disk with the file
     return {CopyResult::Copied, {}};

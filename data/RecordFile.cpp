@@ -1,6 +1,7 @@
 #include "data/RecordFile.h"
 
 #include "data/FileError.h"
+#include "data/PosixFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,60 +17,6 @@ namespace tarvelo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Closes the descriptor on every path out of a scope unless released.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and reports the outcome (close can report a delayed write error).
-    int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-// Reads up to `size` bytes, retrying short reads and interruptions. Returns the count read, or -1.
-ssize_t ReadFully(int fd, std::uint8_t* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-bool WriteFully(int fd, const std::uint8_t* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // The temporary file lives in the target's folder so that the final rename stays on one file
 // system and is atomic. O_EXCL with a fresh name per attempt avoids clobbering anybody's file.
@@ -132,7 +79,7 @@ void RemoveLeftoverTemporaries(const fs::path& file) {
 }
 
 void ReadRecord(const fs::path& file, std::span<std::uint8_t> record) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         throw FileError::FromErrno(errno, file);
     const ssize_t got = ReadFully(fd.get(), record.data(), record.size());
@@ -160,7 +107,7 @@ void WriteRecordAtomic(const fs::path& file, std::span<const std::uint8_t> recor
         throw FileError::FromErrno(errno, target);
 
     fs::path temporary;
-    Fd fd(CreateTemporaryBeside(target, temporary));
+    UniqueFd fd(CreateTemporaryBeside(target, temporary));
     if (fd.get() < 0)
         throw FileError::FromErrno(errno, target);
 
@@ -185,7 +132,7 @@ void WriteRecordAtomic(const fs::path& file, std::span<const std::uint8_t> recor
 
     // Make the rename itself durable; the data is already safe, so a failure here is not reported.
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         (void)::fsync(dir.get());
 }
