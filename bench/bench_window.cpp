@@ -1,5 +1,5 @@
 // The main window's costs: start-up to the first painted board area with every picture decoded,
-// peak memory, one animation tick, and a player's click up to the computer's reply on 7 x 7.
+// peak memory, decoding the pictures a start-up reads, one animation tick, and a player's click up to the computer's reply on 7 x 7.
 // Reads the runtime folder the build laid out, on Qt's offscreen platform unless another is chosen.
 
 #include "data/PlayerRegistry.h"
@@ -120,6 +120,18 @@ void BM_ClickToComputerReply7x7(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClickToComputerReply7x7)->Unit(benchmark::kMillisecond);
+
+// Every picture a start-up reads, decoded on the threads the game uses and this one, as the main
+// window takes them. Process time counts the work of every thread.
+void BM_StartupPictures(benchmark::State& state) {
+    for (auto _ : state) {
+        StartupPictures pictures(QStringLiteral(TARVELO_GAME_DIR));
+        const StartupPictureSet set = pictures.Take();
+        if (!set.firstError.isEmpty())
+            state.SkipWithError(qPrintable(set.firstError));
+    }
+}
+BENCHMARK(BM_StartupPictures)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

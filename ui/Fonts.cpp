@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QResource>
 
+#include <algorithm>
+
 namespace {
 
 // Family names of the bundled files (see assets/fonts/) and of the system stand-ins.
@@ -53,12 +55,27 @@ QFont PanelNameFont(int pixels) {
 QFont PanelNumberFont(int cellHeight, bool bold) {
     QFont font(QString::fromLatin1(NumberFamily));
     font.setWeight(bold ? QFont::Black : QFont::ExtraBold);
-    // The layout gives the character cell (ascent plus descent); take the largest size that fits.
-    int pixels = cellHeight;
-    for (; pixels > 6; --pixels) {
+    // The layout gives the character cell (ascent plus descent); take the largest size, from 7 up
+    // to the cell's height, whose cell fits (or 6 when none does). Every size measured loads a font
+    // engine, a fontconfig match each, so the cell is measured at full size once, the size scaled
+    // from it, and only the sizes next to that one are measured to settle the rounding.
+    constexpr int Smallest = 6;
+    const auto fits = [&font, cellHeight](int pixels) {
         font.setPixelSize(pixels);
-        if (QFontMetrics(font).height() <= cellHeight)
-            break;
+        return QFontMetrics(font).height() <= cellHeight;
+    };
+    int pixels = cellHeight;
+    if (pixels > Smallest && !fits(pixels)) {
+        const int full = QFontMetrics(font).height();
+        pixels = std::clamp(cellHeight * cellHeight / full, Smallest, cellHeight - 1);
+        if (pixels == Smallest || fits(pixels)) {
+            while (pixels + 1 < cellHeight && fits(pixels + 1))
+                ++pixels;
+        } else {
+            do
+                --pixels;
+            while (pixels > Smallest && !fits(pixels));
+        }
     }
     font.setPixelSize(pixels);
     return font;

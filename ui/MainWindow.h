@@ -50,8 +50,8 @@ struct SessionState {
     QString SecondPlayerName; // shown for the second side in a two-player match
 };
 
-// The pictures of the game as loaded (24-bit), the surfaces the board is composed on (32-bit, for
-// speed), and the geometry of the current board.
+// The pictures of the game as loaded, the surfaces the board is composed on (all 32-bit RGB, so
+// drawing one on another converts nothing), and the geometry of the current board.
 struct BoardImages {
     QImage DigitSheet;                 // held only until its tiles are cut
     std::array<QImage, 10> DigitTiles; // 1..9

@@ -119,7 +119,9 @@ void MainWindow::LayoutBoard() {
     Blit(images_.BoardImage, images_.WorkingPicture);
     RebuildLineFrames();
     ComposeBoard(false);
-    images_.AnimationImage = images_.BoardImage.copy();
+    // The animation draws the whole board image into its own each tick; a new layout only drops
+    // the old one, which may have the old size.
+    images_.AnimationImage = QImage();
     PaintBoard();
 }
 

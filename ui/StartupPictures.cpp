@@ -83,13 +83,13 @@ void StartupPictures::DecodeUntilNoneLeft() {
             slot.load = LoadPictureFile(slot.path);
             continue;
         }
-        // A full picture is decoded here only to learn that it can be; its pixels are dropped at
-        // once, so that no more than one per thread is ever held.
+        // A full picture is decoded here only to learn that it can be; its rows pass through one
+        // row of memory, so that no picture's pixels are held and no page is taken for them.
         QFile file(slot.path);
         QByteArray bytes;
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();
-        if (!bytes.isEmpty() && DecodeJpeg(bytes).ok()) {
+        if (!bytes.isEmpty() && JpegDecodeError(bytes).isEmpty()) {
             slot.kept = StoredPicture(std::move(bytes));
             continue;
         }

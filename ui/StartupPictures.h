@@ -28,7 +28,7 @@ public:
 
     // True when the picture could not be loaded at start-up.
     bool isNull() const { return jpeg_.isEmpty(); }
-    // The pixels, the same as the start-up decode gave (a 24-bit RGB image); null when isNull().
+    // The pixels, the same as the start-up decode gave (an RGB32 image); null when isNull().
     QImage Decode() const;
     // What the picture keeps in memory.
     qsizetype StoredBytes() const { return jpeg_.size(); }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -482,6 +483,24 @@ TEST(Fonts, TheGameRegistersTheBundledFilesFromItsResources) {
     EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")));
     EXPECT_TRUE(
         QFontDatabase::styles(QStringLiteral("Noto Serif Display")).contains(QStringLiteral("Black")));
+}
+
+// The score panel's number font is the largest size whose character cell fits, found by measuring
+// only a few sizes; every size from the cell's height down, measured, must give the same one.
+TEST(Fonts, ThePanelNumberFontIsTheLargestSizeThatFitsItsCell) {
+    RegisterGameFonts();
+    for (const bool bold : {false, true}) {
+        for (int cell = 4; cell <= 48; ++cell) {
+            QFont reference = PanelNumberFont(cell, bold);
+            int expected = cell;
+            for (; expected > 6; --expected) {
+                reference.setPixelSize(expected);
+                if (QFontMetrics(reference).height() <= cell)
+                    break;
+            }
+            EXPECT_EQ(PanelNumberFont(cell, bold).pixelSize(), expected) << "cell " << cell << " bold " << bold;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -187,8 +187,14 @@ TEST_P(PictureFiles, LoadOrReportTheFileAndWhatIsWrong) {
         return;
     }
     ASSERT_TRUE(load.ok()) << load.error.toStdString();
-    EXPECT_EQ(load.image.format(), QImage::Format_RGB888);
+    EXPECT_EQ(load.image.format(), QImage::Format_RGB32);
     ASSERT_EQ(load.image.size(), QSize(32, 16));
+    // Opaque in the stored bytes too, not only as QImage::pixel() reports RGB32 pixels.
+    int translucent = 0;
+    for (int y = 0; y < load.image.height(); ++y)
+        for (int x = 0; x < load.image.width(); ++x)
+            translucent += qAlpha(reinterpret_cast<const QRgb*>(load.image.constScanLine(y))[x]) != 255;
+    EXPECT_EQ(translucent, 0);
     auto near = [](QColor a, QColor b) {
         return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
                std::abs(a.blue() - b.blue()) <= 12;
@@ -203,11 +209,25 @@ INSTANTIATE_TEST_SUITE_P(Table, PictureFiles, testing::ValuesIn(Cases),
                              return std::string(info.param.name);
                          });
 
-TEST(DecodeJpeg, GivesTheBareMessage) {
-    EXPECT_EQ(DecodeJpeg(Truncated(GoodJpeg())).error.toStdString(), "Premature end of JPEG file");
-    EXPECT_EQ(DecodeJpeg(WithClaimedSize(5000, 10)).error.toStdString(),
-              "The picture is too large: 5000 x 10 pixels (at most 4096 x 4096)");
-    EXPECT_EQ(DecodeJpeg("Not a JPEG").error.toStdString(), "Not a JPEG file: starts with 0x4e 0x6f");
+// The check of a picture that is shown later (JpegDecodeError) must say what the decoding says.
+TEST(DecodeJpeg, GivesTheBareMessageAndTheCheckAgrees) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::string error;
+    } cases[] = {
+        {"good", GoodJpeg(), ""},
+        {"stray bytes", StrayBytesBeforeAMarker(), ""},
+        {"truncated", Truncated(GoodJpeg()), "Premature end of JPEG file"},
+        {"too large", WithClaimedSize(5000, 10), "The picture is too large: 5000 x 10 pixels (at most 4096 x 4096)"},
+        {"not a JPEG", "Not a JPEG", "Not a JPEG file: starts with 0x4e 0x6f"},
+    };
+    for (const auto& c : cases) {
+        const PictureLoad load = DecodeJpeg(c.bytes);
+        EXPECT_EQ(load.error.toStdString(), c.error) << c.name;
+        EXPECT_EQ(load.ok(), c.error.empty()) << c.name;
+        EXPECT_EQ(JpegDecodeError(c.bytes).toStdString(), c.error) << c.name;
+    }
 }
 
 // Each thread decodes its own kind of file over and over; a decoder with shared state would let

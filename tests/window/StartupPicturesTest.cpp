@@ -59,7 +59,7 @@ TEST_F(StartupPicturesTest, EveryPictureLoadsAsAOneByOneLoadGivesIt) {
         ASSERT_FALSE(set.fullPictures[k].isNull()) << k;
         // Kept as the file and decoded when shown: the pixels of a load of the file.
         const QImage decoded = set.fullPictures[k].Decode();
-        EXPECT_EQ(decoded.format(), QImage::Format_RGB888);
+        EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
         EXPECT_EQ(decoded, LoadPictureFile(Path(FullPictureFile(k))).image) << k;
         EXPECT_EQ(set.fullPictures[k].StoredBytes(), QFileInfo(Path(FullPictureFile(k))).size()) << k;
         EXPECT_EQ(set.thumbnails[k], LoadPictureFile(Path(ThumbnailFile(k))).image) << k;

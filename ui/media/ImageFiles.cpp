@@ -3,12 +3,16 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QSysInfo>
 
 #include <csetjmp>
+
 #include <cstdio> // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
 
 #include <jerror.h> // the message codes, after jpeglib.h
+
+#include <vector>
 
 namespace {
 
@@ -75,7 +79,9 @@ bool DecodeJpegC(const unsigned char* data, unsigned long size, JpegTarget targe
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    cinfo.out_color_space = JCS_RGB; // YCbCr and greyscale both come out as RGB
+    // YCbCr and greyscale both come out as QImage's RGB32 pixels (0xffRRGGBB in native order):
+    // libjpeg sets the padding byte to 0xff, and writing four bytes a pixel is faster than three.
+    cinfo.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_start_decompress(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
@@ -95,11 +101,18 @@ bool DecodeJpegC(const unsigned char* data, unsigned long size, JpegTarget targe
 unsigned char* QImageRow(void* ctx, int y, int width, int height) {
     auto* image = static_cast<QImage*>(ctx);
     if (image->isNull()) {
-        *image = QImage(width, height, QImage::Format_RGB888);
+        *image = QImage(width, height, QImage::Format_RGB32);
         if (image->isNull())
             return nullptr;
     }
     return image->scanLine(y);
+}
+
+// Every row of a picture goes through the same row of one buffer.
+unsigned char* ScratchRow(void* ctx, int /*y*/, int width, int /*height*/) {
+    auto* row = static_cast<std::vector<unsigned char>*>(ctx);
+    row->resize(static_cast<size_t>(width) * 4);
+    return row->data();
 }
 
 QString TooLargeMessage(qint64 width, qint64 height) {
@@ -124,6 +137,15 @@ PictureLoad DecodeJpeg(const QByteArray& bytes) {
     return result;
 }
 
+QString JpegDecodeError(const QByteArray& bytes) {
+    std::vector<unsigned char> row;
+    JpegErrorManager em;
+    if (DecodeJpegC(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                    static_cast<unsigned long>(bytes.size()), JpegTarget{ScratchRow, &row}, em))
+        return {};
+    return em.failed ? QString::fromLocal8Bit(em.message) : QStringLiteral("Out of memory");
+}
+
 PictureLoad DecodeBmp(const QByteArray& bytes) {
     PictureLoad result;
     QBuffer buffer;
@@ -144,7 +166,7 @@ PictureLoad DecodeBmp(const QByteArray& bytes) {
         result.error = QStringLiteral("Bitmap image is not valid");
         return result;
     }
-    result.image = image.convertToFormat(QImage::Format_RGB888);
+    result.image = image.convertToFormat(QImage::Format_RGB32);
     return result;
 }
 

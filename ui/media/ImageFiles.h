@@ -1,6 +1,7 @@
 #pragma once
 // Reading the game's picture files: JPEG through libjpeg with our own error manager, BMP through
-// Qt's reader. Every loaded picture is a 24-bit RGB image (QImage::Format_RGB888).
+// Qt's reader. Every loaded picture is an opaque RGB image in QImage::Format_RGB32, the format the
+// window composes in, so drawing one needs no conversion.
 
 #include <QColor>
 #include <QImage>
@@ -23,6 +24,11 @@ struct PictureLoad {
 // decode fails with its message. Other corrupt-data warnings do not fail the picture.
 // Safe to call on several threads at once.
 PictureLoad DecodeJpeg(const QByteArray& bytes);
+
+// Decodes JPEG bytes as DecodeJpeg does, every row of every pixel, but through one row of memory that
+// is dropped at the end: for a picture that is only checked now and shown later. Empty when the
+// picture decodes; otherwise the message DecodeJpeg would give.
+QString JpegDecodeError(const QByteArray& bytes);
 
 // Decodes BMP bytes with Qt's reader; the error is the bare message. A picture wider or taller than
 // MaxPictureSide fails as in DecodeJpeg, from its header alone.

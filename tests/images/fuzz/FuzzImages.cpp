@@ -13,8 +13,8 @@ namespace {
 const char* Fault(const PictureLoad& load) {
     if (!load.ok())
         return load.error.isEmpty() ? "failed without a message" : nullptr;
-    if (load.image.format() != QImage::Format_RGB888)
-        return "picture not in RGB888";
+    if (load.image.format() != QImage::Format_RGB32)
+        return "picture not in RGB32";
     if (load.image.width() < 1 || load.image.height() < 1 || load.image.width() > MaxPictureSide ||
         load.image.height() > MaxPictureSide)
         return "picture size beyond the cap";
