@@ -1,6 +1,8 @@
 #pragma once
 // The eight windows of the game, created in their order and handed to the main window: what the
-// program entry runs, and what the window tests drive.
+// program entry runs, and what the window tests drive. The main window is made at once; the seven
+// others when it asks for them (see MainWindow::SetOtherWindowsBuilder), since none is on screen
+// before a player asks for one and building them would delay the first paint.
 
 #include "ui/AboutBox.h"
 #include "ui/AnalysisWindow.h"
@@ -12,6 +14,7 @@
 #include "ui/TwoPlayerDialog.h"
 
 #include <functional>
+#include <memory>
 
 class GameWindows {
 public:
@@ -30,12 +33,15 @@ public:
     MainWindow& Main() { return main_; }
 
 private:
+    void BuildOtherWindows(const GameFolders& folders, Prompt& prompt, std::function<bool(const QUrl&)> openUrl);
+
     MainWindow main_;
-    AnalysisWindow analysis_;
-    NewPlayerDialog newPlayer_;
-    RecordsDialog records_;
-    TwoPlayerDialog twoPlayers_;
-    ChoosePlayerDialog choosePlayer_;
-    AboutBox about_;
-    RulesViewer rules_;
+    // Built in this order; destroyed in the reverse one, before the main window.
+    std::unique_ptr<AnalysisWindow> analysis_;
+    std::unique_ptr<NewPlayerDialog> newPlayer_;
+    std::unique_ptr<RecordsDialog> records_;
+    std::unique_ptr<TwoPlayerDialog> twoPlayers_;
+    std::unique_ptr<ChoosePlayerDialog> choosePlayer_;
+    std::unique_ptr<AboutBox> about_;
+    std::unique_ptr<RulesViewer> rules_;
 };

@@ -134,24 +134,31 @@ private:
     MainWindow& window_;
 };
 
-// The searches' account goes to the analysis window once it exists.
+// The searches' account goes to the analysis window, which is built at the first line if it is
+// not yet.
 class MainWindow::AnalysisForwarder : public tarvelo::AnalysisSink {
 public:
+    explicit AnalysisForwarder(MainWindow& window) : window_(window) {}
     void SetWorkCell(int gridColumn, int gridRow, const std::string& text) override {
+        window_.BuildOtherWindows();
         if (target != nullptr)
             target->SetWorkCell(gridColumn, gridRow, text);
     }
     void AddLine(const std::string& text) override {
+        window_.BuildOtherWindows();
         if (target != nullptr)
             target->AddLine(text);
     }
     tarvelo::AnalysisSink* target = nullptr;
+
+private:
+    MainWindow& window_;
 };
 
 MainWindow::MainWindow(GameFolders folders, Prompt* prompt, GameAudio* audio, tarvelo::RandomSource* random)
     : folders_(std::move(folders)), prompt_(prompt), audio_(audio),
       ownRandom_(random ? nullptr : std::make_unique<tarvelo::ClockRandom>()),
-      view_(std::make_unique<WindowView>(*this)), analysis_(std::make_unique<AnalysisForwarder>()),
+      view_(std::make_unique<WindowView>(*this)), analysis_(std::make_unique<AnalysisForwarder>(*this)),
       match_(*view_, *analysis_, random ? *random : *ownRandom_) {
     if (prompt_ == nullptr) {
         ownPrompt_ = std::make_unique<QtPrompt>(this);
@@ -447,9 +454,18 @@ void MainWindow::SetAnalysisWindow(QWidget* window, tarvelo::AnalysisSink* sink)
     analysis_->target = sink;
 }
 
-void MainWindow::ShowModal(QDialog* dialog) {
-    if (dialog != nullptr)
-        dialog->exec();
+void MainWindow::BuildOtherWindows() {
+    if (!buildOtherWindows_)
+        return;
+    const std::function<void()> build = std::move(buildOtherWindows_);
+    buildOtherWindows_ = nullptr;
+    build();
+}
+
+void MainWindow::ShowModal(QDialog* MainWindow::*dialog) {
+    BuildOtherWindows();
+    if (this->*dialog != nullptr)
+        (this->*dialog)->exec();
 }
 
 bool MainWindow::CheckPassword(int slot, const std::string& typed) {
@@ -510,19 +526,19 @@ void MainWindow::GameMenuOpening() {
 
 void MainWindow::NewPlayerCommand() {
     // A running match is left as it is: the dialog only adds a player.
-    ShowModal(newPlayerDialog_);
+    ShowModal(&MainWindow::newPlayerDialog_);
 }
 
 void MainWindow::RecordsCommand() {
-    ShowModal(recordsDialog_);
+    ShowModal(&MainWindow::recordsDialog_);
 }
 
 void MainWindow::RulesCommand() {
-    ShowModal(rulesViewer_);
+    ShowModal(&MainWindow::rulesViewer_);
 }
 
 void MainWindow::AboutCommand() {
-    ShowModal(aboutBox_);
+    ShowModal(&MainWindow::aboutBox_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -28,6 +28,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -84,8 +85,11 @@ public:
                         tarvelo::RandomSource* random = nullptr);
     ~MainWindow() override;
 
-    // The other windows, created by the program entry after this one. The analysis window is kept
+    // The other windows, created after this one by `build`, which calls the setters below. It runs
+    // once: after the window's first paint, so that they do not delay it, or before, when one is
+    // first needed (a command that shows a dialog, a search's account). The analysis window is kept
     // hidden and receives every search's account.
+    void SetOtherWindowsBuilder(std::function<void()> build) { buildOtherWindows_ = std::move(build); }
     void SetAnalysisWindow(QWidget* window, tarvelo::AnalysisSink* sink);
     void SetNewPlayerDialog(QDialog* dialog) { newPlayerDialog_ = dialog; }
     void SetRecordsDialog(QDialog* dialog) { recordsDialog_ = dialog; }
@@ -147,7 +151,9 @@ private:
     void MusicSwitched(bool on);
     void RulesCommand();
     void AboutCommand();
-    void ShowModal(QDialog* dialog);
+    // The dialog a member names, built first when the other windows are not yet.
+    void ShowModal(QDialog* MainWindow::*dialog);
+    void BuildOtherWindows();
 
     // ---- language (MainWindow.cpp): every visible text from the table of the current language
     void ApplyLanguage();
@@ -227,6 +233,7 @@ private:
     QImage dotKeyed_;                           // DotImage with its key colour see-through
 
     // ---- the other windows
+    std::function<void()> buildOtherWindows_; // emptied once it has run
     QWidget* analysisWindow_ = nullptr;
     QDialog* newPlayerDialog_ = nullptr;
     QDialog* recordsDialog_ = nullptr;

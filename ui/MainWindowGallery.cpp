@@ -99,7 +99,7 @@ void MainWindow::SingleGameCommand() {
     SetLabelColor(tarvelo::PanelLabel::DifferenceHeading, tarvelo::WhiteColor);
     ResetWorkingPicture();
     ShowWorkingPicture();
-    ShowModal(choosePlayerDialog_);
+    ShowModal(&MainWindow::choosePlayerDialog_);
 }
 
 void MainWindow::TwoPlayersCommand() {
@@ -107,5 +107,5 @@ void MainWindow::TwoPlayersCommand() {
     ResetWorkingPicture();
     SetLabelColor(tarvelo::PanelLabel::DifferenceHeading, tarvelo::WhiteColor);
     HideGallery();
-    ShowModal(twoPlayerDialog_);
+    ShowModal(&MainWindow::twoPlayerDialog_);
 }

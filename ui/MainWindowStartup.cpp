@@ -65,6 +65,8 @@ void MainWindow::Start(StartupPictures* pictures) {
     // second at most, for a window that is not painted).
     connect(boardArea_, &BoardArea::firstPainted, this, &MainWindow::StartMusicOnce, Qt::QueuedConnection);
     QTimer::singleShot(1000, this, &MainWindow::StartMusicOnce);
+    // The other windows are built once the first paint is on screen, while the sound opens.
+    connect(boardArea_, &BoardArea::firstPainted, this, &MainWindow::BuildOtherWindows, Qt::QueuedConnection);
 }
 
 void MainWindow::StartMusicOnce() {

@@ -9,7 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QDialog>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <filesystem>
@@ -215,6 +218,50 @@ TEST_F(GameWindowTest, ComputerOpensOnLevelFourAndLockedPicturesStartNothing) {
         taken += Board()[4][r] == tarvelo::CellTaken;
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(audio.effects, 0); // the computer's moves are silent
+}
+
+// The seven other windows are not built before the first paint; they are there right after it, and
+// anything that needs one before it (a command, a search's account) builds them first.
+TEST_F(GameWindowTest, TheOtherWindowsAreBuiltAfterTheFirstPaintOrWhenFirstNeeded) {
+    WriteRuntimeFolder(dir.path());
+    const auto analysisWindow = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("analysisWindow"))
+                return window;
+        return static_cast<QWidget*>(nullptr);
+    };
+    const auto dialog = [this](const char* name) { return Main().findChild<QDialog*>(QLatin1String(name)); };
+
+    Create();
+    windows->StartAndShow();
+    EXPECT_EQ(dialog("aboutBox"), nullptr) << "built before the first paint";
+    ASSERT_TRUE(WaitFor([&] { return dialog("rulesViewer") != nullptr; }));
+    for (const char* name : {"newPlayerDialog", "recordsDialog", "twoPlayerDialog", "choosePlayerDialog", "aboutBox"})
+        EXPECT_NE(dialog(name), nullptr) << name;
+    ASSERT_NE(analysisWindow(), nullptr);
+    EXPECT_FALSE(analysisWindow()->isVisible());
+
+    // Never painted: the about command still opens its box.
+    windows.reset();
+    Create();
+    Main().Start();
+    ASSERT_EQ(dialog("aboutBox"), nullptr);
+    QString opened;
+    AnswerNextModal([&opened](QWidget* modal) { opened = modal->objectName(); });
+    Trigger("aboutAction");
+    EXPECT_EQ(opened, "aboutBox");
+
+    // Never painted: the computer's opening search writes its account into the analysis window.
+    windows.reset();
+    Create();
+    Main().Start();
+    ASSERT_EQ(analysisWindow(), nullptr);
+    AnalysisHost& host = Main();
+    host.MatchInPlay().StartSingleGame(4, "Anna"); // level four: the computer opens
+    ASSERT_NE(analysisWindow(), nullptr);
+    auto* log = analysisWindow()->findChild<QPlainTextEdit*>(QStringLiteral("analysisLog"));
+    ASSERT_NE(log, nullptr);
+    EXPECT_FALSE(log->toPlainText().isEmpty());
 }
 
 TEST_F(GameWindowTest, GameCommandsOpenTheirDialogsAndEndTheRunningMatch) {
