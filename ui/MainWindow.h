@@ -55,7 +55,7 @@ struct SessionState {
 // drawing one on another converts nothing), and the geometry of the current board.
 struct BoardImages {
     QImage DigitSheet;                 // held only until its tiles are cut
-    std::array<QImage, 10> DigitTiles; // 1..9
+    std::array<QImage, 10> DigitTiles; // 1..9, read in place from the sheet's pixels
     QImage BackgroundImage;
     QImage WorkingPicture; // the background with the match picture fitted on it
     QImage LockedOverlay;  // white see-through

@@ -20,6 +20,15 @@ QImage Surface(int width, int height) {
     return image;
 }
 
+// `part` of `sheet` as an image of its own that reads the sheet's pixels in place: cutting copies
+// nothing, and the sheet's pixels live as long as any part of them does.
+QImage SheetPart(const QImage& sheet, const QRect& part) {
+    auto* kept = new QImage(sheet); // shares the pixels
+    const uchar* first = kept->constScanLine(part.y()) + part.x() * (kept->depth() / 8);
+    return QImage(first, part.width(), part.height(), kept->bytesPerLine(), kept->format(),
+                  [](void* image) { delete static_cast<QImage*>(image); }, kept);
+}
+
 void Blit(QImage& target, const QImage& source, int x = 0, int y = 0) {
     if (source.isNull() || target.isNull())
         return;
@@ -71,7 +80,8 @@ void MainWindow::CutDigitTiles() {
         const QRect cell = board::DigitTileRect(d);
         const QImage& sheet = images_.DigitSheet;
         images_.DigitTiles[d] =
-            (!sheet.isNull() && sheet.rect().contains(cell)) ? sheet.copy(cell) : QImage();
+            (!sheet.isNull() && sheet.depth() % 8 == 0 && sheet.rect().contains(cell)) ? SheetPart(sheet, cell)
+                                                                                      : QImage();
         scaledTiles_[d] = QImage();
     }
 }

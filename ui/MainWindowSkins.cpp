@@ -34,6 +34,6 @@ void MainWindow::ApplySkin(int skin) {
     images_.HeaderImage = loads[3].image;
     headerPicture_->SetPicture(KeyedImage(images_.HeaderImage, BottomLeftKey(images_.HeaderImage)));
     CutDigitTiles();
-    images_.DigitSheet = QImage(); // its tiles are all the game draws
+    images_.DigitSheet = QImage(); // the tiles keep the pixels they show
     DrawOnWindow(images_.WorkingPicture);
 }

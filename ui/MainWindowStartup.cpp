@@ -96,7 +96,7 @@ void MainWindow::LoadPicturesAtStartup(StartupPictures& pictures) {
     images_.FullPictures = std::move(set.fullPictures);
     images_.Thumbnails = std::move(set.thumbnails);
     CutDigitTiles();
-    images_.DigitSheet = QImage(); // its tiles are all the game draws
+    images_.DigitSheet = QImage(); // the tiles keep the pixels they show
 }
 
 void MainWindow::Shutdown() {
