@@ -1,15 +1,17 @@
 // The game's start-up against the floor of a Qt Widgets program on this machine (floor_window, a
 // fixed-size main window with a menu bar). Both are started as separate processes, alternately,
 // for several rounds; each measures the time from process start to the first paint of its window
-// (the game's board area, with every picture decoded) and its peak resident memory once started
-// (the game's once its first track is playing).
+// (the game's board area, with every picture file read and decoded: the skins' pictures and the
+// thumbnails in full, the 24 full pictures checked at 1/8 size, as the game keeps them as files
+// until a game shows one) and its peak resident memory once started (the game's once its first
+// track is playing).
 //
 // The game is played by this program itself in a child process (--game-child) the way app/main.cpp
 // runs it: the pictures decoding from the start, the real sound layer opening in the background once
-// the window is on screen, the real eight windows, the runtime folder the build laid out. It runs
-// twice per round: with SDL's dummy audio driver, so that its music really plays, and with
-// the audio driver SDL picks on this machine (on a machine without a sound card that is ALSA,
-// which takes a while to fail).
+// the window is on screen, the real main window (the seven others are built after its first
+// paint), the runtime folder the build laid out. It runs twice per round: with SDL's dummy audio
+// driver, so that its music really plays, and with the audio driver SDL picks on this machine (on
+// a machine without a sound card that is ALSA, which takes a while to fail).
 //
 // The windows go to the X server named by DISPLAY or, when there is none, to an Xvfb started for the
 // run: the real X11 path with its round trips and shared-memory backing store. --platform offscreen

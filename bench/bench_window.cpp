@@ -1,5 +1,6 @@
 // The main window's costs: start-up to the first painted board area with every picture decoded,
-// peak memory, decoding the pictures a start-up reads, one animation tick, and a player's click up to the computer's reply on 7 x 7.
+// peak memory, decoding the pictures a start-up reads, one animation tick, and a player's click up
+// to the computer's reply on 7 x 7.
 // Reads the runtime folder the build laid out, on Qt's offscreen platform unless another is chosen.
 
 #include "data/PlayerRegistry.h"
@@ -181,11 +182,10 @@ int main(int argc, char** argv) {
     std::printf(
         "start-up to first painted board with all pictures decoded: %.0f ms (process clock, 10 ms steps)\n",
         startup * 1000.0);
-    std::printf(
-        "  of which: to main %.0f ms, application %lld ms, sound (opens when first used) %lld ms, "
-        "window with every picture %lld ms, show and paint %lld ms\n",
-        atMain * 1000.0, appReady, soundReady - appReady, windowReady - soundReady,
-        phase.elapsed() - windowReady);
+    std::printf("  of which: to main %.0f ms, application %lld ms, sound (opens when first used) %lld ms, "
+                "window with every picture %lld ms, show and paint %lld ms\n",
+                atMain * 1000.0, appReady, soundReady - appReady, windowReady - soundReady,
+                phase.elapsed() - windowReady);
     std::printf("peak memory after start-up: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 
     benchmark::Initialize(&argc, argv);

@@ -17,8 +17,9 @@ void GameWindows::BuildOtherWindows(const GameFolders& folders, Prompt& prompt,
     records_ = std::make_unique<RecordsDialog>(main_, &main_);
     twoPlayers_ = std::make_unique<TwoPlayerDialog>(main_, &main_);
     choosePlayer_ = std::make_unique<ChoosePlayerDialog>(main_, &main_);
-    about_ = std::make_unique<AboutBox>(main_, folders.GameFile(QString::fromLatin1(tarvelo::files::AboutPicture)),
-                                        std::move(openUrl), &main_);
+    about_ =
+        std::make_unique<AboutBox>(main_, folders.GameFile(QString::fromLatin1(tarvelo::files::AboutPicture)),
+                                   std::move(openUrl), &main_);
     rules_ = std::make_unique<RulesViewer>(main_, prompt, folders.gameFiles, &main_);
     main_.SetAnalysisWindow(analysis_.get(), analysis_.get());
     main_.SetNewPlayerDialog(newPlayer_.get());

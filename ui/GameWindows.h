@@ -33,7 +33,8 @@ public:
     MainWindow& Main() { return main_; }
 
 private:
-    void BuildOtherWindows(const GameFolders& folders, Prompt& prompt, std::function<bool(const QUrl&)> openUrl);
+    void BuildOtherWindows(const GameFolders& folders, Prompt& prompt,
+                           std::function<bool(const QUrl&)> openUrl);
 
     MainWindow main_;
     // Built in this order; destroyed in the reverse one, before the main window.

@@ -25,8 +25,9 @@ QImage Surface(int width, int height) {
 QImage SheetPart(const QImage& sheet, const QRect& part) {
     auto* kept = new QImage(sheet); // shares the pixels
     const uchar* first = kept->constScanLine(part.y()) + part.x() * (kept->depth() / 8);
-    return QImage(first, part.width(), part.height(), kept->bytesPerLine(), kept->format(),
-                  [](void* image) { delete static_cast<QImage*>(image); }, kept);
+    return QImage(
+        first, part.width(), part.height(), kept->bytesPerLine(), kept->format(),
+        [](void* image) { delete static_cast<QImage*>(image); }, kept);
 }
 
 void Blit(QImage& target, const QImage& source, int x = 0, int y = 0) {
@@ -79,9 +80,9 @@ void MainWindow::CutDigitTiles() {
     for (int d = 1; d <= 9; ++d) {
         const QRect cell = board::DigitTileRect(d);
         const QImage& sheet = images_.DigitSheet;
-        images_.DigitTiles[d] =
-            (!sheet.isNull() && sheet.depth() % 8 == 0 && sheet.rect().contains(cell)) ? SheetPart(sheet, cell)
-                                                                                      : QImage();
+        images_.DigitTiles[d] = (!sheet.isNull() && sheet.depth() % 8 == 0 && sheet.rect().contains(cell))
+                                    ? SheetPart(sheet, cell)
+                                    : QImage();
         scaledTiles_[d] = QImage();
     }
 }

@@ -83,8 +83,9 @@ void StartupPictures::DecodeUntilNoneLeft() {
             slot.load = LoadPictureFile(slot.path);
             continue;
         }
-        // A full picture is decoded here only to learn that it can be; its rows pass through one
-        // row of memory, so that no picture's pixels are held and no page is taken for them.
+        // A full picture is decoded here only to learn that it can be, and fails as its decoding
+        // would: JpegDecodeError reads the whole file but makes the picture at 1/8 of its size,
+        // through one row of memory. The full pixels are made when a game shows the picture.
         QFile file(slot.path);
         QByteArray bytes;
         if (file.open(QIODevice::ReadOnly))

@@ -23,12 +23,12 @@
 class StoredPicture {
 public:
     StoredPicture() = default;
-    // `jpeg`: bytes that have been decoded once without an error.
+    // `jpeg`: bytes that have been checked to decode (JpegDecodeError).
     explicit StoredPicture(QByteArray jpeg) : jpeg_(std::move(jpeg)) {}
 
     // True when the picture could not be loaded at start-up.
     bool isNull() const { return jpeg_.isEmpty(); }
-    // The pixels, the same as the start-up decode gave (an RGB32 image); null when isNull().
+    // The pixels (an RGB32 image), as DecodeJpeg gives them; null when isNull().
     QImage Decode() const;
     // What the picture keeps in memory.
     qsizetype StoredBytes() const { return jpeg_.size(); }

@@ -498,7 +498,8 @@ TEST(Fonts, ThePanelNumberFontIsTheLargestSizeThatFitsItsCell) {
                 if (QFontMetrics(reference).height() <= cell)
                     break;
             }
-            EXPECT_EQ(PanelNumberFont(cell, bold).pixelSize(), expected) << "cell " << cell << " bold " << bold;
+            EXPECT_EQ(PanelNumberFont(cell, bold).pixelSize(), expected)
+                << "cell " << cell << " bold " << bold;
         }
     }
 }

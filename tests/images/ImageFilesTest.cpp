@@ -32,7 +32,9 @@ QImage TwoColourPicture() {
     return image;
 }
 
-QByteArray EncodeJpeg(const QImage& image) {
+// `space`: the colour space stored (JCS_YCbCr from RGB, JCS_CMYK, JCS_GRAYSCALE); `lumaSampling`:
+// the luma's horizontal and vertical sampling factors over the chroma's 1 x 1 (2 x 2 is 4:2:0).
+QByteArray EncodeJpeg(const QImage& image, J_COLOR_SPACE space = JCS_YCbCr, int lumaSampling = 2) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
     cinfo.err = jpeg_std_error(&jerr);
@@ -42,13 +44,20 @@ QByteArray EncodeJpeg(const QImage& image) {
     jpeg_mem_dest(&cinfo, &out, &outSize);
     cinfo.image_width = static_cast<JDIMENSION>(image.width());
     cinfo.image_height = static_cast<JDIMENSION>(image.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    // CMYK is written from the four bytes of each ARGB32 pixel, grey from the first bytes of each
+    // RGB row: any bytes make a picture.
+    const QImage rows = space == JCS_CMYK ? image.convertToFormat(QImage::Format_ARGB32)
+                                          : image.convertToFormat(QImage::Format_RGB888);
+    cinfo.input_components = space == JCS_CMYK ? 4 : space == JCS_GRAYSCALE ? 1 : 3;
+    cinfo.in_color_space = space == JCS_CMYK ? JCS_CMYK : space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, space);
     jpeg_set_quality(&cinfo, 95, TRUE);
+    cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor =
+        space == JCS_YCbCr ? lumaSampling : 1;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        auto* row = const_cast<JSAMPROW>(image.constScanLine(static_cast<int>(cinfo.next_scanline)));
+        auto* row = const_cast<JSAMPROW>(rows.constScanLine(static_cast<int>(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -81,6 +90,25 @@ QByteArray WithClaimedSize(int width, int height) {
 QByteArray Truncated(const QByteArray& jpeg) {
     const qsizetype scan = MarkerAt(jpeg, 0xDA);
     return jpeg.left(scan + (jpeg.size() - scan) / 2);
+}
+
+// The luma's sampling factors in the frame header changed to 3 x 1 over the chroma's 2 x 1, which
+// no decoder can upsample.
+QByteArray FractionalSampling() {
+    QByteArray bytes = EncodeJpeg(TwoColourPicture(), JCS_YCbCr, 1);
+    const qsizetype sof = MarkerAt(bytes, 0xC0);
+    bytes[sof + 11] = static_cast<char>(0x31); // component 1: h 3, v 1
+    bytes[sof + 14] = static_cast<char>(0x21); // component 2: h 2, v 1
+    return bytes;
+}
+
+// The middle of the coded data overwritten with other bytes.
+QByteArray ScrambledScan() {
+    QByteArray bytes = GoodJpeg();
+    const qsizetype scan = MarkerAt(bytes, 0xDA);
+    for (qsizetype i = scan + 20; i < bytes.size() - 10; i += 7)
+        bytes[i] = static_cast<char>(0x5a);
+    return bytes;
 }
 
 // Two stray bytes before the start-of-scan marker: libjpeg warns "Corrupt JPEG data: 2 extraneous
@@ -217,9 +245,15 @@ TEST(DecodeJpeg, GivesTheBareMessageAndTheCheckAgrees) {
         std::string error;
     } cases[] = {
         {"good", GoodJpeg(), ""},
+        {"4:4:4", EncodeJpeg(TwoColourPicture(), JCS_YCbCr, 1), ""},
+        {"grey", EncodeJpeg(TwoColourPicture(), JCS_GRAYSCALE), ""},
         {"stray bytes", StrayBytesBeforeAMarker(), ""},
+        {"CMYK", EncodeJpeg(TwoColourPicture(), JCS_CMYK), "Unsupported color conversion request"},
+        {"fractional sampling", FractionalSampling(), "Fractional sampling not implemented yet"},
+        {"scrambled scan", ScrambledScan(), ""}, // warned about, decoded
         {"truncated", Truncated(GoodJpeg()), "Premature end of JPEG file"},
-        {"too large", WithClaimedSize(5000, 10), "The picture is too large: 5000 x 10 pixels (at most 4096 x 4096)"},
+        {"too large", WithClaimedSize(5000, 10),
+         "The picture is too large: 5000 x 10 pixels (at most 4096 x 4096)"},
         {"not a JPEG", "Not a JPEG", "Not a JPEG file: starts with 0x4e 0x6f"},
     };
     for (const auto& c : cases) {

@@ -7,10 +7,10 @@
 #include "data/Settings.h"
 #include "ui/Prompt.h"
 
-#include <QDir>
-#include <QFile>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -236,7 +236,8 @@ TEST_F(GameWindowTest, TheOtherWindowsAreBuiltAfterTheFirstPaintOrWhenFirstNeede
     windows->StartAndShow();
     EXPECT_EQ(dialog("aboutBox"), nullptr) << "built before the first paint";
     ASSERT_TRUE(WaitFor([&] { return dialog("rulesViewer") != nullptr; }));
-    for (const char* name : {"newPlayerDialog", "recordsDialog", "twoPlayerDialog", "choosePlayerDialog", "aboutBox"})
+    for (const char* name :
+         {"newPlayerDialog", "recordsDialog", "twoPlayerDialog", "choosePlayerDialog", "aboutBox"})
         EXPECT_NE(dialog(name), nullptr) << name;
     ASSERT_NE(analysisWindow(), nullptr);
     EXPECT_FALSE(analysisWindow()->isVisible());

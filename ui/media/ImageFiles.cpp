@@ -49,10 +49,12 @@ void EmitMessage(j_common_ptr cinfo, int level) {
 }
 
 // The decoding itself keeps only C objects in its frame, so a longjmp out of it destroys nothing
-// that has a destructor. Rows are written into a buffer that the caller owns.
+// that has a destructor. Rows are written into a buffer that the caller owns, at 1/scaleDenominator
+// of the picture's size (1, 2, 4 or 8).
 struct JpegTarget {
     unsigned char* (*rowAt)(void* ctx, int y, int width, int height);
     void* ctx;
+    unsigned scaleDenominator = 1;
 };
 
 bool DecodeJpegC(const unsigned char* data, unsigned long size, JpegTarget target, JpegErrorManager& em) {
@@ -82,6 +84,8 @@ bool DecodeJpegC(const unsigned char* data, unsigned long size, JpegTarget targe
     // YCbCr and greyscale both come out as QImage's RGB32 pixels (0xffRRGGBB in native order):
     // libjpeg sets the padding byte to 0xff, and writing four bytes a pixel is faster than three.
     cinfo.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = target.scaleDenominator;
     jpeg_start_decompress(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
@@ -140,8 +144,10 @@ PictureLoad DecodeJpeg(const QByteArray& bytes) {
 QString JpegDecodeError(const QByteArray& bytes) {
     std::vector<unsigned char> row;
     JpegErrorManager em;
+    // At 1/8 of the size each 8 x 8 block gives one pixel: every code of every block is still read
+    // and checked, but the inverse transform and the colour conversion are a fraction of the work.
     if (DecodeJpegC(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                    static_cast<unsigned long>(bytes.size()), JpegTarget{ScratchRow, &row}, em))
+                    static_cast<unsigned long>(bytes.size()), JpegTarget{ScratchRow, &row, 8}, em))
         return {};
     return em.failed ? QString::fromLocal8Bit(em.message) : QStringLiteral("Out of memory");
 }

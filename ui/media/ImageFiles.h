@@ -25,9 +25,11 @@ struct PictureLoad {
 // Safe to call on several threads at once.
 PictureLoad DecodeJpeg(const QByteArray& bytes);
 
-// Decodes JPEG bytes as DecodeJpeg does, every row of every pixel, but through one row of memory that
-// is dropped at the end: for a picture that is only checked now and shown later. Empty when the
-// picture decodes; otherwise the message DecodeJpeg would give.
+// Checks that JPEG bytes decode, for a picture that is only checked now and decoded by DecodeJpeg
+// when it is shown. Runs the same decoder over the whole file (every block's codes, the inverse
+// transform, upsampling, colour conversion) with the same limits, but gives the picture at 1/8 of
+// its size through one row of memory that is dropped at the end. Empty when DecodeJpeg would give
+// a picture; otherwise the message it would give.
 QString JpegDecodeError(const QByteArray& bytes);
 
 // Decodes BMP bytes with Qt's reader; the error is the bare message. A picture wider or taller than

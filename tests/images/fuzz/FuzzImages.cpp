@@ -1,6 +1,7 @@
 // libFuzzer target: any byte string as a JPEG and as a BMP picture. Each decoding either gives an
 // RGB picture no larger than the cap or fails with a message; the cap also keeps every input's
-// memory bounded (at most 4096 x 4096 pixels).
+// memory bounded (at most 4096 x 4096 pixels). The quick check of a JPEG gives the decoding's
+// verdict and message.
 
 #include "ui/media/ImageFiles.h"
 
@@ -35,6 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "fault (%s): %s\n", result.kind, fault);
             std::abort();
         }
+    }
+    // The start-up check of a full picture must fail exactly when, and as, its decoding would.
+    const QString checked = JpegDecodeError(bytes);
+    if (checked != results[0].load.error) {
+        std::fprintf(stderr, "fault (JPEG check): \"%s\" where the decoding gives \"%s\"\n",
+                     qPrintable(checked), qPrintable(results[0].load.error));
+        std::abort();
     }
     return 0;
 }
