@@ -41,6 +41,7 @@ private:
 int main(int argc, char** argv) {
     startup::ReportStep("main");
     QApplication app(argc, argv);
+    startup::ReportStep("application");
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Floor"));
     QMenu* game = window.menuBar()->addMenu(QStringLiteral("Game"));
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     surface->setFixedSize(560, 514); // the game's client area
     window.setCentralWidget(surface);
     window.layout()->setSizeConstraint(QLayout::SetFixedSize);
+    startup::ReportStep("windows");
     window.show();
+    startup::ReportStep("shown");
     return app.exec();
 }

@@ -231,6 +231,7 @@ private:
     int galleryFocus_ = 0;                      // the keys' thumbnail; 0 while hidden
     std::array<QImage, 10> scaledTiles_;        // DigitTiles stretched to the current cell size
     QImage dotKeyed_;                           // DotImage with its key colour see-through
+    bool lineFramesStale_ = true;               // LineFrames are not yet made for this layout and dot
 
     // ---- the other windows
     std::function<void()> buildOtherWindows_; // emptied once it has run

@@ -128,7 +128,7 @@ void MainWindow::LayoutBoard() {
     images_.CellHeight = cell.height();
     images_.BoardImage = Surface(board::OuterWidth, board::OuterHeight);
     Blit(images_.BoardImage, images_.WorkingPicture);
-    RebuildLineFrames();
+    lineFramesStale_ = true; // drawn at the animation's next tick, for the new cell size
     ComposeBoard(false);
     // The animation draws the whole board image into its own each tick; a new layout only drops
     // the old one, which may have the old size.
@@ -177,6 +177,10 @@ void MainWindow::AnimationTick() {
     if (images_.AnimationPhase == 7)
         images_.AnimationPhase = 2;
     const int frame = images_.AnimationPhase - 1;
+    if (lineFramesStale_) {
+        RebuildLineFrames();
+        lineFramesStale_ = false;
+    }
     const tarvelo::MatchState& state = match_.State();
     const tarvelo::Board& board = match_.CurrentBoard();
     const int w = images_.CellWidth;

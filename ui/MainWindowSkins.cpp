@@ -31,6 +31,7 @@ void MainWindow::ApplySkin(int skin) {
     ResetWorkingPicture();
     images_.DotImage = loads[2].image;
     dotKeyed_ = KeyedImage(images_.DotImage, BottomLeftKey(images_.DotImage));
+    lineFramesStale_ = true; // made of the dot
     images_.HeaderImage = loads[3].image;
     headerPicture_->SetPicture(KeyedImage(images_.HeaderImage, BottomLeftKey(images_.HeaderImage)));
     CutDigitTiles();
