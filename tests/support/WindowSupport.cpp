@@ -182,7 +182,11 @@ void AnswerNextModal(std::function<void(QWidget* modal)> act) {
         QPointer<QWidget> guard(modal);
         // The window system gives an opened dialog the keyboard; so does this.
         modal->activateWindow();
-        (void)QTest::qWaitForWindowActive(modal, 1000); // what the answer needs, it checks itself
+        // Until the application takes it for the active window: QWindow::isActive() already holds
+        // while only the main window, the dialog's parent, is active, and an answer given then
+        // closes the dialog before its own activation arrives, which then activates a hidden window.
+        // What the answer needs, it checks itself.
+        (void)QTest::qWaitFor([&guard] { return !guard || QApplication::activeWindow() == guard; }, 1000);
         act(modal);
         if (guard && guard->isVisible())
             guard->close();
