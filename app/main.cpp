@@ -1,8 +1,8 @@
 // Tarvelo: the program entry. Reads the command line, finds the game's files and the player's files
-// (GameLocations.h), creates the eight windows in their order, runs the start-up of the main window
-// and the event loop until the main window is closed. The pictures are decoded on threads of their
-// own meanwhile, and the sound device opens on another once the window is on screen, so that the
-// window is there sooner.
+// (GameLocations.h), creates the main window (the seven others follow in their order once it is on
+// screen), runs its start-up and the event loop until the main window is closed. The pictures are
+// decoded on threads of their own meanwhile, and the sound device opens on another once the window
+// is on screen, so that the window is there sooner.
 
 #include "app/CommandLine.h"
 #include "app/GameLocations.h"
