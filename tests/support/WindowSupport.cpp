@@ -162,6 +162,16 @@ QAction* ActionNamed(QWidget* window, const char* name) {
     return action;
 }
 
+bool ActivateAndWait(QWidget* window, int ms) {
+    const auto active = [window] { return QApplication::activeWindow() == window; };
+    // A shown window is activated by the platform: asking again while that is on its way would
+    // send a second activation that arrives later still.
+    if (QTest::qWaitFor(active, 100))
+        return true;
+    window->activateWindow();
+    return QTest::qWaitFor(active, ms);
+}
+
 void AnswerNextModal(std::function<void(QWidget* modal)> act) {
     auto* poll = new QTimer;
     poll->setInterval(10);
@@ -180,13 +190,12 @@ void AnswerNextModal(std::function<void(QWidget* modal)> act) {
         poll->stop();
         poll->deleteLater();
         QPointer<QWidget> guard(modal);
-        // The window system gives an opened dialog the keyboard; so does this.
-        modal->activateWindow();
-        // Until the application takes it for the active window: QWindow::isActive() already holds
-        // while only the main window, the dialog's parent, is active, and an answer given then
-        // closes the dialog before its own activation arrives, which then activates a hidden window.
-        // What the answer needs, it checks itself.
-        (void)QTest::qWaitFor([&guard] { return !guard || QApplication::activeWindow() == guard; }, 1000);
+        // The answer waits for the dialog's activation: given before it, the activation would
+        // arrive once the dialog has closed and leave a hidden window active. What the answer
+        // needs, it checks itself.
+        (void)ActivateAndWait(modal);
+        if (!guard)
+            return;
         act(modal);
         if (guard && guard->isVisible())
             guard->close();

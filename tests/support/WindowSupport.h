@@ -70,6 +70,11 @@ void KeyOn(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
 // The action called `name` among the window's children.
 QAction* ActionNamed(QWidget* window, const char* name);
 
+// Makes `window` the application's active window, as a window manager does for a window shown or
+// uncovered, and waits until the application has taken it (QApplication::activeWindow(); the
+// window's QWindow::isActive() also holds while a dialog over it is the active one).
+bool ActivateAndWait(QWidget* window, int ms = 1000);
+
 // Runs `act` on the next modal window once it is open, from inside its event loop, then closes it
 // if `act` left it open, so a failing check never leaves a test hanging. Call before the step that
 // opens the window.

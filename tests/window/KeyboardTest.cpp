@@ -35,12 +35,9 @@ protected:
     // (the main window, or the dialog open over it).
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &Main();
-        if (!window->isActiveWindow()) {
-            // A closed dialog hands the keyboard back to the window under it, as a window manager
-            // does; the offscreen platform leaves that to us.
-            window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window, 1000));
-        }
+        // A closed dialog hands the keyboard back to the window under it, as a window manager
+        // does; the offscreen platform leaves that to us.
+        EXPECT_TRUE(ActivateAndWait(window));
         KeyOn(window, key, modifiers);
     }
     // The keys' mark on the board area, and the rectangle of cell (c, r) there.
@@ -62,8 +59,7 @@ protected:
         Key(Qt::Key_F2);
     }
     void ShowAndFocus() {
-        Main().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+        ASSERT_TRUE(ActivateAndWait(&Main()));
         ASSERT_EQ(QApplication::focusWidget(), Area())
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "none");
