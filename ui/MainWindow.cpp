@@ -140,18 +140,23 @@ class MainWindow::AnalysisForwarder : public tarvelo::AnalysisSink {
 public:
     explicit AnalysisForwarder(MainWindow& window) : window_(window) {}
     void SetWorkCell(int gridColumn, int gridRow, const std::string& text) override {
-        window_.BuildOtherWindows();
-        if (target != nullptr)
+        if (Target() != nullptr)
             target->SetWorkCell(gridColumn, gridRow, text);
     }
     void AddLine(const std::string& text) override {
-        window_.BuildOtherWindows();
-        if (target != nullptr)
+        if (Target() != nullptr)
             target->AddLine(text);
     }
     tarvelo::AnalysisSink* target = nullptr;
 
 private:
+    // The search writes thousands of lines; only the first can find the window not yet built.
+    tarvelo::AnalysisSink* Target() {
+        if (target == nullptr)
+            window_.BuildOtherWindows();
+        return target;
+    }
+
     MainWindow& window_;
 };
 
