@@ -5,7 +5,7 @@
 // in bytes; the peak resident size of the process is reported as a counter (run one benchmark at a time for a
 // figure of its own).
 
-#include "ui/media/RtfReader.h"
+#include "media/rtf/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>

@@ -10,9 +10,9 @@
 #include "ui/GameHost.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
-#include "ui/StartupPictures.h"
-#include "ui/media/AudioSdl.h"
-#include "ui/media/MusicController.h"
+#include "media/pictures/StartupPictures.h"
+#include "media/audio/AudioSdl.h"
+#include "media/audio/MusicController.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "ui/BoardGeometry.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
-#include "ui/GameAudio.h"
+#include "media/audio/GameAudio.h"
 #include "ui/PictureControl.h"
 #include "ui/Prompt.h"
 

@@ -22,7 +22,7 @@
 #include "match/Random.h"
 #include "ui/GameFolders.h"
 #include "ui/GameHost.h"
-#include "ui/StartupPictures.h"
+#include "media/pictures/StartupPictures.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -6,7 +6,7 @@
 
 #include "ui/BoardArea.h"
 #include "ui/BoardGeometry.h"
-#include "ui/media/ImageFiles.h"
+#include "media/pictures/ImageFiles.h"
 
 #include <QLabel>
 #include <QPainter>

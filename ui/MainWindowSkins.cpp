@@ -4,7 +4,7 @@
 
 #include "data/RuntimeFiles.h"
 #include "ui/PictureControl.h"
-#include "ui/media/ImageFiles.h"
+#include "media/pictures/ImageFiles.h"
 
 #include <QMenu>
 

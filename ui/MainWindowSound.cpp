@@ -3,7 +3,7 @@
 
 #include "ui/MainWindow.h"
 
-#include "ui/GameAudio.h"
+#include "media/audio/GameAudio.h"
 
 #include <QAction>
 

@@ -5,10 +5,10 @@
 
 #include "data/GameFiles.h"
 #include "ui/BoardArea.h"
-#include "ui/GameAudio.h"
+#include "media/audio/GameAudio.h"
 #include "ui/PictureControl.h"
 #include "ui/Prompt.h"
-#include "ui/media/ImageFiles.h"
+#include "media/pictures/ImageFiles.h"
 
 #include <QAction>
 #include <QLabel>

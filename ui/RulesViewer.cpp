@@ -5,7 +5,7 @@
 #include "ui/FixedTexts.h"
 #include "ui/GameHost.h"
 #include "ui/Prompt.h"
-#include "ui/media/RtfReader.h"
+#include "media/rtf/RtfReader.h"
 
 #include <QDir>
 #include <QEvent>

@@ -6,9 +6,9 @@
 #include "match/Levels.h"
 #include "tests/assets/MidiReader.h"
 #include "ui/Fonts.h"
-#include "ui/media/ImageFiles.h"
-#include "ui/media/MusicController.h"
-#include "ui/media/RtfReader.h"
+#include "media/pictures/ImageFiles.h"
+#include "media/audio/MusicController.h"
+#include "media/rtf/RtfReader.h"
 
 #include <QDir>
 #include <QDirIterator>

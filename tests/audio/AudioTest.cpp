@@ -6,9 +6,9 @@
 #include "data/RuntimeFiles.h"
 #include "tests/support/AudioSupport.h"
 #include "tests/support/WindowSupport.h"
-#include "ui/media/AudioSdl.h"
-#include "ui/media/MusicController.h"
-#include "ui/media/SdlLibrary.h"
+#include "media/audio/AudioSdl.h"
+#include "media/audio/MusicController.h"
+#include "media/audio/SdlLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>

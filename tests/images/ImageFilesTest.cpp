@@ -2,7 +2,7 @@
 // byte: what loads, what is refused and with which message, and that a damaged header claiming a
 // huge picture costs neither the memory nor the grey fill of that picture.
 
-#include "ui/media/ImageFiles.h"
+#include "media/pictures/ImageFiles.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // crash (the suite also runs under AddressSanitizer) and give at most one character per input byte,
 // which catches text read twice or out of a loop that went wrong.
 
-#include "ui/media/RtfReader.h"
+#include "media/rtf/RtfReader.h"
 
 #include "tests/rtf/RtfTestSupport.h"
 

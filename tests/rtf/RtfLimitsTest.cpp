@@ -2,7 +2,7 @@
 // bound, each of these small files made the layout run for ever), and never more paragraphs than
 // the cap, with the text past the cap kept as lines of the last paragraph.
 
-#include "ui/media/RtfReader.h"
+#include "media/rtf/RtfReader.h"
 
 #include "tests/rtf/RtfTestSupport.h"
 

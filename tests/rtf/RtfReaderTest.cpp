@@ -1,5 +1,5 @@
-#include "ui/media/RtfReader.h"
-#include "ui/media/RtfCodePages.h"
+#include "media/rtf/RtfReader.h"
+#include "media/rtf/RtfCodePages.h"
 
 #include "tests/rtf/RtfTestSupport.h"
 

@@ -4,9 +4,9 @@
 // What was heard is read from the mix, so the suites run with the dummy or disk driver and no sound
 // card; waiting is counted in mixed buffers or bounded by generous deadlines, never asserted on.
 
-#include "ui/media/AudioSdl.h"
-#include "ui/media/MusicController.h"
-#include "ui/media/MusicPlayer.h"
+#include "media/audio/AudioSdl.h"
+#include "media/audio/MusicController.h"
+#include "media/audio/MusicPlayer.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // runtime folder of flat recognisable pictures, real mouse clicks at a point of a window, and the
 // answering of modal windows.
 
-#include "ui/GameAudio.h"
+#include "media/audio/GameAudio.h"
 #include "ui/Prompt.h"
 
 #include <QColor>

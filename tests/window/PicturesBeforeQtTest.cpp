@@ -4,7 +4,7 @@
 // makes is not Qt's main thread's. This suite makes no QApplication up front, unlike the others.
 
 #include "data/RuntimeFiles.h"
-#include "ui/StartupPictures.h"
+#include "media/pictures/StartupPictures.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -9,8 +9,8 @@
 #include "tests/support/WindowSupport.h"
 #include "ui/BoardArea.h"
 #include "ui/GameWindows.h"
-#include "ui/media/AudioSdl.h"
-#include "ui/media/MusicController.h"
+#include "media/audio/AudioSdl.h"
+#include "media/audio/MusicController.h"
 
 #include <QAction>
 #include <QApplication>

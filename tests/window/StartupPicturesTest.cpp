@@ -5,7 +5,7 @@
 #include "tests/window/WindowTestFixture.h"
 
 #include "data/RuntimeFiles.h"
-#include "ui/StartupPictures.h"
+#include "media/pictures/StartupPictures.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // memory bounded (at most 4096 x 4096 pixels). The quick check of a JPEG gives the decoding's
 // verdict and message.
 
-#include "ui/media/ImageFiles.h"
+#include "media/pictures/ImageFiles.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // at the viewer's width (a taller one makes the layout run for ever, which the fuzzer reports as a
 // timeout).
 
-#include "ui/media/RtfReader.h"
+#include "media/rtf/RtfReader.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "ui/media/RtfReader.h"
+#include "media/rtf/RtfReader.h"
 
-#include "ui/media/RtfCodePages.h"
+#include "media/rtf/RtfCodePages.h"
 
 #include <QColor>
 #include <QFont>

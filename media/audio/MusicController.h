@@ -10,9 +10,9 @@
 // earlier one, as it cuts it short on an open device), and music asked for starts then, or the
 // device's failure is reported then, once. Shutdown drops whatever is waiting.
 
-#include "ui/GameAudio.h"
-#include "ui/media/MusicPlayer.h"
-#include "ui/media/SoundBackend.h"
+#include "media/audio/GameAudio.h"
+#include "media/audio/MusicPlayer.h"
+#include "media/audio/SoundBackend.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/media/ImageFiles.h"
+#include "media/pictures/ImageFiles.h"
 
 #include <QBuffer>
 #include <QFile>

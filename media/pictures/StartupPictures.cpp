@@ -1,4 +1,4 @@
-#include "ui/StartupPictures.h"
+#include "media/pictures/StartupPictures.h"
 
 #include "data/RuntimeFiles.h"
 

@@ -1,4 +1,4 @@
-#include "ui/media/RtfCodePages.h"
+#include "media/rtf/RtfCodePages.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "ui/media/SdlLibrary.h"
+#include "media/audio/SdlLibrary.h"
 
 #include <dlfcn.h>
 

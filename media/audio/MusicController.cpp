@@ -1,4 +1,4 @@
-#include "ui/media/MusicController.h"
+#include "media/audio/MusicController.h"
 
 #include "data/RuntimeFiles.h"
 

@@ -1,10 +1,10 @@
-#include "ui/media/AudioSdl.h"
+#include "media/audio/AudioSdl.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
-#include "ui/media/SdlLibrary.h"
+#include "media/audio/SdlLibrary.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // background, the lock, skin one's dot and header, the 24 full pictures, the 24 thumbnails.
 
 #include "match/Levels.h"
-#include "ui/media/ImageFiles.h"
+#include "media/pictures/ImageFiles.h"
 
 #include <QByteArray>
 #include <QImage>

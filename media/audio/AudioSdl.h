@@ -12,8 +12,8 @@
 // opening runs on that thread; everything else, including the use of the device once it is open,
 // stays on the user-interface thread.
 
-#include "ui/media/MusicPlayer.h"
-#include "ui/media/SoundBackend.h"
+#include "media/audio/MusicPlayer.h"
+#include "media/audio/SoundBackend.h"
 
 #include <QObject>
 #include <QStringList>
