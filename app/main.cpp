@@ -1,8 +1,8 @@
 // Tarvelo: the program entry. Reads the command line, finds the game's files and the player's files
-// (GameLocations.h), creates the main window (the seven others follow in their order once it is on
-// screen), runs its start-up and the event loop until the main window is closed. The pictures are
-// decoded on threads of their own meanwhile, and the sound device opens on another once the window
-// is on screen, so that the window is there sooner.
+// (GameLocations.h), creates the game session and the main window (the seven other windows follow
+// in their order once it is on screen), runs its start-up and the event loop until the main window
+// is closed. The pictures are decoded on threads of their own meanwhile, and the sound device opens
+// on another once the window is on screen, so that the window is there sooner.
 
 #include "app/CommandLine.h"
 #include "app/GameLocations.h"
@@ -17,8 +17,10 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -34,8 +36,11 @@ int main(int argc, char** argv) {
     const GameLocations locations =
         FindGameLocations(ExecutableFolder(), qEnvironmentVariable("XDG_DATA_HOME"), UserHomeFolder());
     // Decoding starts before Qt does; the main window takes the pictures during its start-up.
-    StartupPictures pictures(locations.gameFiles);
+    std::optional<StartupPictures> pictures(std::in_place, locations.gameFiles);
     QApplication app(argc, argv);
+    // The picture threads end before the application does, on every way out of main: made after
+    // the application, this guard runs before it is torn down.
+    const auto endPictures = qScopeGuard([&pictures] { pictures.reset(); });
     // The sound device opens in the background when the music is first asked for, once the window is
     // on screen; a failure is reported then.
     SdlSound sound(SdlSound::Opening::OnFirstUse);
@@ -44,7 +49,7 @@ int main(int argc, char** argv) {
     RegisterGameFonts();
 
     // Boxes shown during start-up (a missing folder, a failed file) come before the main window is
-    // on screen; they are parented to it as soon as it exists.
+    // on screen; they are shown over it as soon as it exists.
     QtPrompt prompt;
     for (const QString& problem : PrepareGameLocations(locations))
         prompt.error(problem);
@@ -59,7 +64,7 @@ int main(int argc, char** argv) {
     if (options.seed)
         seeded = std::make_unique<tarvelo::SeededRandom>(*options.seed);
     GameWindows windows(folders, prompt, &audio, seeded.get());
-    prompt.setParent(&windows.Main());
-    windows.StartAndShow(&pictures);
+    prompt.ShowBoxesOver(&windows.Main());
+    windows.StartAndShow(&*pictures);
     return app.exec();
 }

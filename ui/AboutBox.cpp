@@ -3,7 +3,7 @@
 #include "data/Settings.h"
 #include "ui/AppSettings.h"
 #include "ui/FixedTexts.h"
-#include "ui/GameHost.h"
+#include "session/GameHost.h"
 
 #include <QDesktopServices>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "match/Board.h"
 #include "match/Match.h"
 #include "ui/FixedTexts.h"
-#include "ui/GameHost.h"
+#include "session/GameHost.h"
 #include "ui/Prompt.h"
 
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
-#include "ui/GameHost.h"
+#include "session/GameHost.h"
 #include "ui/NewPlayerDialog.h"
 #include "ui/Prompt.h"
 

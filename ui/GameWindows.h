@@ -1,9 +1,10 @@
 #pragma once
-// The eight windows of the game, created in their order and handed to the main window: what the
-// program entry runs, and what the window tests drive. The main window is made at once; the seven
-// others when it asks for them (see MainWindow::SetOtherWindowsBuilder), since none is on screen
-// before a player asks for one and building them would delay the first paint.
+// The game session and its eight windows, created in their order: what the program entry runs, and
+// what the window tests drive. The session and the main window are made at once; the seven other
+// windows when the main window asks for them (see MainWindow::SetOtherWindowsBuilder), since none is
+// on screen before a player asks for one and building them would delay the first paint.
 
+#include "session/GameSession.h"
 #include "ui/AboutBox.h"
 #include "ui/AnalysisWindow.h"
 #include "ui/ChoosePlayerDialog.h"
@@ -20,9 +21,10 @@ class GameWindows {
 public:
     // prompt: every message box. audio: nullptr for a silent game. random: nullptr for the
     // clock-seeded generator. openUrl: how the about box opens the web page (the desktop's default
-    // handler when empty). Nothing is read until Start().
+    // handler when empty). Nothing is read until StartAndShow().
     GameWindows(const GameFolders& folders, Prompt& prompt, GameAudio* audio,
                 tarvelo::RandomSource* random = nullptr, std::function<bool(const QUrl&)> openUrl = {});
+    ~GameWindows();
     GameWindows(const GameWindows&) = delete;
     GameWindows& operator=(const GameWindows&) = delete;
 
@@ -30,14 +32,17 @@ public:
     // pictures already being decoded (see MainWindow::Start).
     void StartAndShow(StartupPictures* pictures = nullptr);
 
+    GameSession& Session() { return session_; }
     MainWindow& Main() { return main_; }
 
 private:
     void BuildOtherWindows(const GameFolders& folders, Prompt& prompt,
                            std::function<bool(const QUrl&)> openUrl);
 
+    // Destroyed in the reverse order: the other windows first, then the main window, then the
+    // session they all show.
+    GameSession session_;
     MainWindow main_;
-    // Built in this order; destroyed in the reverse one, before the main window.
     std::unique_ptr<AnalysisWindow> analysis_;
     std::unique_ptr<NewPlayerDialog> newPlayer_;
     std::unique_ptr<RecordsDialog> records_;

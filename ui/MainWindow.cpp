@@ -1,15 +1,16 @@
-// The main window itself: its controls and menu, the texts of the current language, the menu
-// commands that open the other windows, and what those windows call back.
+// The main window itself: its controls and menu, the texts of the current language, and the menu
+// commands.
 
 #include "ui/MainWindow.h"
 
+#include "session/GameSession.h"
 #include "ui/BoardArea.h"
 #include "ui/BoardGeometry.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
-#include "media/audio/GameAudio.h"
+#include "ui/BoardRenderer.h"
 #include "ui/PictureControl.h"
-#include "ui/Prompt.h"
+#include "session/Prompt.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,25 +22,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
-#include <QTimer>
 
 using tarvelo::PanelLabel;
-using tarvelo::RulesText;
 namespace Text = tarvelo::Text;
 
 namespace {
 
-constexpr int AnimationInterval = 80; // ms between two frames of the line animation
-
 QColor ToQColor(tarvelo::Rgb c) {
     return QColor(c.r, c.g, c.b);
-}
-tarvelo::Rgb ToRgb(const QColor& c) {
-    return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-            static_cast<std::uint8_t>(c.blue())};
-}
-QString FromUtf8(const std::string& s) {
-    return QString::fromStdString(s);
 }
 
 // The captions of one menu level, each with a mnemonic letter (an "&" before it) that no other
@@ -81,94 +71,8 @@ void SetTextColor(QLabel* label, const QColor& color) {
 
 } // namespace
 
-// What the rules of a match do to the window, forwarded to the window's own operations.
-class MainWindow::WindowView : public tarvelo::MatchView {
-public:
-    explicit WindowView(MainWindow& window) : window_(window) {}
-    void SetLabelText(PanelLabel label, const std::string& text) override {
-        window_.PanelLabelWidget(label)->setText(FromUtf8(text));
-    }
-    std::string LabelText(PanelLabel label) const override {
-        return window_.PanelLabelWidget(label)->text().toStdString();
-    }
-    void SetLabelColor(PanelLabel label, tarvelo::Rgb color) override { window_.SetLabelColor(label, color); }
-    tarvelo::Rgb LabelColor(PanelLabel label) const override {
-        return ToRgb(window_.PanelLabelWidget(label)->palette().color(QPalette::WindowText));
-    }
-    void SetLabelVisible(PanelLabel label, bool visible) override {
-        window_.PanelLabelWidget(label)->setVisible(visible);
-    }
-    void ShowMessage(const std::string& text) override { window_.prompt_->info(FromUtf8(text)); }
-    std::string Text(RulesText text) const override {
-        switch (text) {
-        case RulesText::Difference:
-            return window_.settings_.LanguageText(Text::Difference);
-        case RulesText::Winner:
-            return window_.settings_.LanguageText(Text::Winner);
-        case RulesText::Draw:
-            return window_.settings_.LanguageText(Text::Draw);
-        case RulesText::Computer:
-            return window_.settings_.LanguageText(Text::Computer);
-        case RulesText::Lost:
-            return window_.settings_.LanguageText(Text::Lost);
-        }
-        return {};
-    }
-    void ApplyLanguage() override { window_.ApplyLanguage(); }
-    void ComposeBoard(bool repaintEachCell) override { window_.ComposeBoard(repaintEachCell); }
-    void ResetWorkingPicture() override { window_.ResetWorkingPicture(); }
-    void FitPicture(int pictureNumber) override { window_.FitPicture(pictureNumber); }
-    void ShowWorkingPicture() override { window_.ShowWorkingPicture(); }
-    void LayoutBoard() override { window_.LayoutBoard(); }
-    void PaintBoard() override { window_.PaintBoard(); }
-    void ResetAnimationPhase() override { window_.images_.AnimationPhase = 0; }
-    void StartAnimation() override { window_.animationTimer_->start(); }
-    void StopAnimation() override { window_.animationTimer_->stop(); }
-    void PlayMoveEffect() override { window_.PlayMoveEffect(); }
-    void ShowGallery() override { window_.ShowGallery(); }
-    void HideGallery() override { window_.HideGallery(); }
-    void CompleteWonGame() override { window_.CompleteWonGame(); }
-    void RelockAfterLoss() override { window_.RelockAfterLoss(); }
-
-private:
-    MainWindow& window_;
-};
-
-// The searches' account goes to the analysis window, which is built at the first line if it is
-// not yet.
-class MainWindow::AnalysisForwarder : public tarvelo::AnalysisSink {
-public:
-    explicit AnalysisForwarder(MainWindow& window) : window_(window) {}
-    void SetWorkCell(int gridColumn, int gridRow, const std::string& text) override {
-        if (Target() != nullptr)
-            target->SetWorkCell(gridColumn, gridRow, text);
-    }
-    void AddLine(const std::string& text) override {
-        if (Target() != nullptr)
-            target->AddLine(text);
-    }
-    tarvelo::AnalysisSink* target = nullptr;
-
-private:
-    // The search writes thousands of lines; only the first can find the window not yet built.
-    tarvelo::AnalysisSink* Target() {
-        if (target == nullptr)
-            window_.BuildOtherWindows();
-        return target;
-    }
-
-    MainWindow& window_;
-};
-
-MainWindow::MainWindow(GameFolders folders, Prompt* prompt, GameAudio* audio, tarvelo::RandomSource* random)
-    : folders_(std::move(folders)), prompt_(prompt), audio_(audio),
-      ownRandom_(random ? nullptr : std::make_unique<tarvelo::ClockRandom>()),
-      view_(std::make_unique<WindowView>(*this)), analysis_(std::make_unique<AnalysisForwarder>(*this)),
-      match_(*view_, *analysis_, random ? *random : *ownRandom_) {
-    if (prompt_ == nullptr) {
-        ownPrompt_ = std::make_unique<QtPrompt>(this);
-        prompt_ = ownPrompt_.get();
-    }
+MainWindow::MainWindow(GameSession& session, GameFolders folders)
+    : session_(session), folders_(std::move(folders)) {
     RegisterGameFonts();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -178,21 +82,21 @@ MainWindow::MainWindow(GameFolders folders, Prompt* prompt, GameAudio* audio, ta
     setCentralWidget(boardArea_);
     connect(boardArea_, &BoardArea::pointerMoved, this, &MainWindow::PointerMoved);
     connect(boardArea_, &BoardArea::clicked, this, &MainWindow::BoardAreaClicked);
+    renderer_ = new BoardRenderer(*boardArea_, session_, this);
+    connect(renderer_, &BoardRenderer::moverNameBlinks, this, &MainWindow::MoverNameBlinks);
     BuildScorePanel();
     BuildGallery();
     BuildMenu();
 
-    animationTimer_ = new QTimer(this);
-    animationTimer_->setObjectName(QStringLiteral("animationTimer"));
-    animationTimer_->setInterval(AnimationInterval);
-    connect(animationTimer_, &QTimer::timeout, this, &MainWindow::AnimationTick);
-
     // A fixed single border: the window always wraps the 560 x 514 client area and its menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(231, 76);
+    session_.SetView(this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    session_.SetView(nullptr);
+}
 
 void MainWindow::BuildScorePanel() {
     // Names, totals and the difference over the header picture.
@@ -311,9 +215,11 @@ void MainWindow::BuildMenu() {
     languageMenu_ = addMenu(optionsMenu_, "languageMenu", QStringLiteral("Language"));
     auto* languages = new QActionGroup(this);
     languages->setExclusive(true);
-    englishAction_ = languageMenu_->addAction(fixedtext::EnglishItem(), this, [this] { ChooseLanguage(1); });
+    englishAction_ =
+        languageMenu_->addAction(fixedtext::EnglishItem(), this, [this] { session_.ChooseLanguage(1); });
     englishAction_->setObjectName(QStringLiteral("englishAction"));
-    russianAction_ = languageMenu_->addAction(fixedtext::RussianItem(), this, [this] { ChooseLanguage(2); });
+    russianAction_ =
+        languageMenu_->addAction(fixedtext::RussianItem(), this, [this] { session_.ChooseLanguage(2); });
     russianAction_->setObjectName(QStringLiteral("russianAction"));
     for (QAction* item : {englishAction_, russianAction_}) {
         item->setCheckable(true);
@@ -321,9 +227,9 @@ void MainWindow::BuildMenu() {
     }
     englishAction_->setChecked(true);
     skinsMenu_ = addMenu(optionsMenu_, "skinsMenu", QStringLiteral("Skins"));
-    skinOneAction_ = skinsMenu_->addAction(fixedtext::SkinItem(1), this, [this] { ApplySkin(1); });
+    skinOneAction_ = skinsMenu_->addAction(fixedtext::SkinItem(1), this, [this] { SkinCommand(1); });
     skinOneAction_->setObjectName(QStringLiteral("skinOneAction"));
-    skinTwoAction_ = skinsMenu_->addAction(fixedtext::SkinItem(2), this, [this] { ApplySkin(2); });
+    skinTwoAction_ = skinsMenu_->addAction(fixedtext::SkinItem(2), this, [this] { SkinCommand(2); });
     skinTwoAction_->setObjectName(QStringLiteral("skinTwoAction"));
     soundMenu_ = addMenu(optionsMenu_, "soundMenu", QStringLiteral("Sound"));
     sfxAction_ = soundMenu_->addAction(QStringLiteral("SFX"));
@@ -336,7 +242,8 @@ void MainWindow::BuildMenu() {
         item->setCheckable(true);
         item->setChecked(true);
     }
-    connect(musicAction_, &QAction::toggled, this, &MainWindow::MusicSwitched);
+    connect(sfxAction_, &QAction::toggled, this, [this](bool on) { session_.SwitchSfx(on); });
+    connect(musicAction_, &QAction::toggled, this, [this](bool on) { session_.SwitchMusic(on); });
 
     helpMenu_ = bar->addMenu(QStringLiteral("Help"));
     helpMenu_->setObjectName(QStringLiteral("helpMenu"));
@@ -374,29 +281,31 @@ QLabel* MainWindow::PanelLabelWidget(PanelLabel which) const {
     return firstNameLabel_;
 }
 
-void MainWindow::SetLabelColor(PanelLabel which, tarvelo::Rgb color) {
-    SetTextColor(PanelLabelWidget(which), ToQColor(color));
+void MainWindow::SetLabelText(PanelLabel label, const QString& text) {
+    PanelLabelWidget(label)->setText(text);
 }
 
-QString MainWindow::LanguageText(int entry) const {
-    return FromUtf8(settings_.LanguageText(entry));
+void MainWindow::SetLabelColor(PanelLabel label, tarvelo::Rgb color) {
+    SetTextColor(PanelLabelWidget(label), ToQColor(color));
+}
+
+void MainWindow::SetLabelVisible(PanelLabel label, bool visible) {
+    PanelLabelWidget(label)->setVisible(visible);
 }
 
 void MainWindow::ApplyLanguage() {
-    const int index = settings_.LanguageIndex();
+    const int index = session_.LanguageIndex();
     if (index == 1)
         englishAction_->setChecked(true);
     else if (index == 2)
         russianAction_->setChecked(true);
-    if (match_.State().SingleGameActive)
-        secondNameLabel_->setText(LanguageText(Text::Computer));
 
     // The captions of each menu level get their mnemonic letters here; the texts of the language
     // table themselves stay as they are.
     const auto titled = [this](std::initializer_list<std::pair<QMenu*, int>> menus) {
         QStringList captions;
         for (const auto& [menu, entry] : menus)
-            captions << LanguageText(entry);
+            captions << session_.LanguageText(entry);
         const QStringList marked = WithMnemonics(captions);
         int i = 0;
         for (const auto& [menu, entry] : menus)
@@ -411,7 +320,7 @@ void MainWindow::ApplyLanguage() {
         for (const auto& [item, caption] : items)
             item->setText(marked[i++]);
     };
-    const auto text = [this](int entry) { return LanguageText(entry); };
+    const auto text = [this](int entry) { return session_.LanguageText(entry); };
     titled({{gameMenu_, Text::GameMenu}, {optionsMenu_, Text::OptionsMenu}, {helpMenu_, Text::HelpMenu}});
     named({{newPlayerAction_, text(Text::NewPlayer)},
            {singleGameAction_, text(Text::SingleGame)},
@@ -425,12 +334,12 @@ void MainWindow::ApplyLanguage() {
     named({{sfxAction_, text(Text::Sfx)}, {musicAction_, text(Text::Music)}});
     named({{rulesAction_, text(Text::GameRules)}, {aboutAction_, text(Text::About)}});
 
-    setWindowTitle(LanguageText(Text::WindowTitle));
-    differenceHeading_->setText(LanguageText(Text::Difference));
+    setWindowTitle(session_.LanguageText(Text::WindowTitle));
+    differenceHeading_->setText(session_.LanguageText(Text::Difference));
     static constexpr int HeadingEntries[tarvelo::CategoryCount] = {Text::Cars, Text::Buildings, Text::Nature,
                                                                    Text::Girls};
     for (int i = 0; i < tarvelo::CategoryCount; ++i)
-        galleryHeadings_[i]->setText(LanguageText(HeadingEntries[i]));
+        galleryHeadings_[i]->setText(session_.LanguageText(HeadingEntries[i]));
 }
 
 void MainWindow::WindowActivated() {
@@ -443,20 +352,6 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         WindowActivated();
-}
-
-void MainWindow::ChooseLanguage(int languageIndex) {
-    settings_.SetLanguageIndex(languageIndex);
-    ApplyLanguage();
-}
-
-void MainWindow::ReportError(const QString& text) {
-    prompt_->error(text);
-}
-
-void MainWindow::SetAnalysisWindow(QWidget* window, tarvelo::AnalysisSink* sink) {
-    analysisWindow_ = window;
-    analysis_->target = sink;
 }
 
 void MainWindow::BuildOtherWindows() {
@@ -473,58 +368,15 @@ void MainWindow::ShowModal(QDialog* MainWindow::*dialog) {
         (this->*dialog)->exec();
 }
 
-bool MainWindow::CheckPassword(int slot, const std::string& typed) {
-    return registry_.CheckPassword(slot, typed);
-}
-
-int MainWindow::AddPlayer(const std::string& name, const std::string& password) {
-    // With every slot taken, the registry drops slot 1 and moves every other player up one slot.
-    const bool full = !registry_.PlayerName(tarvelo::MaxPlayers).empty();
-    const int slot = registry_.AddPlayer(name, password);
-    if (full)
-        PlayersMovedUp();
-    singleGameAction_->setEnabled(true);
-    twoPlayersAction_->setEnabled(true);
-    recordsAction_->setEnabled(true);
-    return slot;
-}
-
-void MainWindow::PlayersMovedUp() {
-    if (session_.CurrentPlayer > 1) {
-        // The single-game player now sits one slot lower.
-        --session_.CurrentPlayer;
-        return;
-    }
-    if (session_.CurrentPlayer != 1)
-        return;
-    // The single-game player is gone: as if no player had been chosen. A game of theirs ends without
-    // a result (a won picture on show is dropped), and their gallery closes.
-    session_.CurrentPlayer = 0;
-    const tarvelo::MatchState& state = match_.State();
-    if (state.SingleGameActive || state.PendingWin) {
-        match_.EndMatchWithoutResult();
-        match_.DropPendingWin();
-        ResetWorkingPicture();
-        ShowWorkingPicture();
-    }
-    HideGallery();
-}
-
-void MainWindow::SinglePlayerChosen(int slot, const QString& name) {
-    session_.FirstPlayerName = name;
-    session_.CurrentPlayer = slot;
-    ShowGallery();
-}
-
-void MainWindow::TwoPlayersChosen(const QString& firstName, const QString& secondName) {
-    session_.FirstPlayerName = firstName;
-    session_.SecondPlayerName = secondName;
-    HideKeyboardMarks(); // until the first key press of the match
-    match_.StartTwoPlayerMatch(firstName.toStdString(), secondName.toStdString());
+void MainWindow::PlayersChanged() {
+    const bool players = session_.Registry().HasPlayers();
+    singleGameAction_->setEnabled(players);
+    twoPlayersAction_->setEnabled(players);
+    recordsAction_->setEnabled(players);
 }
 
 void MainWindow::GameMenuOpening() {
-    const bool players = registry_.HasPlayers();
+    const bool players = session_.Registry().HasPlayers();
     singleGameAction_->setEnabled(players);
     twoPlayersAction_->setEnabled(players);
 }
@@ -532,6 +384,16 @@ void MainWindow::GameMenuOpening() {
 void MainWindow::NewPlayerCommand() {
     // A running match is left as it is: the dialog only adds a player.
     ShowModal(&MainWindow::newPlayerDialog_);
+}
+
+void MainWindow::SingleGameCommand() {
+    session_.PrepareSingleGame();
+    ShowModal(&MainWindow::choosePlayerDialog_);
+}
+
+void MainWindow::TwoPlayersCommand() {
+    session_.PrepareTwoPlayers();
+    ShowModal(&MainWindow::twoPlayerDialog_);
 }
 
 void MainWindow::RecordsCommand() {
@@ -544,6 +406,21 @@ void MainWindow::RulesCommand() {
 
 void MainWindow::AboutCommand() {
     ShowModal(&MainWindow::aboutBox_);
+}
+
+void MainWindow::OptionsMenuOpening() {
+    skinsMenu_->setEnabled(session_.SkinsCanChange());
+}
+
+void MainWindow::SkinCommand(int skin) {
+    const QString failure = renderer_->LoadSkin(skin, folders_);
+    if (!failure.isEmpty()) {
+        session_.Messages().error(failure);
+        return;
+    }
+    session_.SkinChosen(skin);
+    headerPicture_->SetPicture(renderer_->KeyedHeader());
+    renderer_->ShowBackground();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -6,8 +6,8 @@
 #include "ui/MainWindow.h"
 
 #include "match/Progression.h"
-#include "ui/BoardArea.h"
-#include "ui/BoardGeometry.h"
+#include "session/GameSession.h"
+#include "ui/BoardRenderer.h"
 #include "ui/PictureControl.h"
 
 #include <QKeyEvent>
@@ -38,26 +38,26 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::KeyboardLineIsRow() const {
-    const tarvelo::MatchState& state = match_.State();
+    const tarvelo::MatchState& state = session_.CurrentMatch().State();
     return !state.TwoPlayerActive || state.FirstSideToMove;
 }
 
 bool MainWindow::KeyboardCellFree(int index) const {
-    const tarvelo::MatchState& state = match_.State();
-    const tarvelo::Board& board = match_.CurrentBoard();
+    const tarvelo::MatchState& state = session_.CurrentMatch().State();
+    const tarvelo::Board& board = session_.CurrentMatch().CurrentBoard();
     if (KeyboardLineIsRow())
         return index >= 1 && index <= state.ColCount && tarvelo::IsFreeCell(board[index][state.CursorRow]);
     return index >= 1 && index <= state.RowCount && tarvelo::IsFreeCell(board[state.CursorCol][index]);
 }
 
 tarvelo::Cell MainWindow::KeyboardCellAt(int index) const {
-    const tarvelo::MatchState& state = match_.State();
+    const tarvelo::MatchState& state = session_.CurrentMatch().State();
     return KeyboardLineIsRow() ? tarvelo::Cell{index, state.CursorRow}
                                : tarvelo::Cell{state.CursorCol, index};
 }
 
 std::optional<tarvelo::Cell> MainWindow::NearestFreeCellOfLine() const {
-    const tarvelo::MatchState& state = match_.State();
+    const tarvelo::MatchState& state = session_.CurrentMatch().State();
     // The cell last taken is where the two cursor lines cross; at the start of a match, the centre.
     const int from = KeyboardLineIsRow() ? state.CursorCol : state.CursorRow;
     const int length = KeyboardLineIsRow() ? state.ColCount : state.RowCount;
@@ -69,12 +69,12 @@ std::optional<tarvelo::Cell> MainWindow::NearestFreeCellOfLine() const {
 }
 
 bool MainWindow::MatchTakesKeys() const {
-    const tarvelo::MatchState& state = match_.State();
+    const tarvelo::MatchState& state = session_.CurrentMatch().State();
     return state.MatchOver == 0 && (state.SingleGameActive || state.TwoPlayerActive);
 }
 
 void MainWindow::BoardKey(int key) {
-    if (match_.State().PendingWin) {
+    if (session_.CurrentMatch().State().PendingWin) {
         // The won picture is on show: Enter or Space is the closing click.
         if (IsConfirmKey(key))
             ClickBoardWithKeys(std::nullopt);
@@ -85,7 +85,7 @@ void MainWindow::BoardKey(int key) {
     if (!keyboardCell_) {
         // The first key press of the match only shows where the keys are.
         keyboardCell_ = NearestFreeCellOfLine();
-        ShowKeyboardMark();
+        renderer_->MarkCell(keyboardCell_);
         return;
     }
     if (IsConfirmKey(key)) {
@@ -101,19 +101,19 @@ void MainWindow::BoardKey(int key) {
         step = key == Qt::Key_Up ? -1 : 1;
     if (step == 0)
         return;
-    const int length = row ? match_.State().ColCount : match_.State().RowCount;
+    const int length = row ? session_.CurrentMatch().State().ColCount : session_.CurrentMatch().State().RowCount;
     for (int index = (row ? keyboardCell_->column : keyboardCell_->row) + step; index >= 1 && index <= length;
          index += step) {
         if (KeyboardCellFree(index)) {
             keyboardCell_ = KeyboardCellAt(index);
-            ShowKeyboardMark();
+            renderer_->MarkCell(keyboardCell_);
             return;
         }
     }
 }
 
 void MainWindow::ClickBoardWithKeys(std::optional<tarvelo::Cell> cell) {
-    match_.BoardClick(cell);
+    session_.BoardClick(cell);
     KeyboardFollowsTheMatch();
 }
 
@@ -123,34 +123,20 @@ void MainWindow::KeyboardFollowsTheMatch() {
     // After a move the line is another one: the cursor goes to its free cell nearest to the cell
     // just taken, or away when the match has ended.
     keyboardCell_ = MatchTakesKeys() ? NearestFreeCellOfLine() : std::nullopt;
-    ShowKeyboardMark();
-}
-
-void MainWindow::ShowKeyboardMark() {
-    if (!keyboardCell_) {
-        boardArea_->SetKeyboardMark({});
-        return;
-    }
-    const int w = images_.CellWidth;
-    const int h = images_.CellHeight;
-    boardArea_->SetKeyboardMark(
-        QRect((keyboardCell_->column - 1) * w, board::BoardTop + (keyboardCell_->row - 1) * h, w, h));
+    renderer_->MarkCell(keyboardCell_);
 }
 
 void MainWindow::HideKeyboardMarks() {
     keyboardCell_.reset();
     galleryFocus_ = 0;
-    boardArea_->SetKeyboardMark({});
+    renderer_->HideMark();
 }
 
 int MainWindow::NewestOpenPicture() const {
     // The open picture furthest into its category; the first category wins a tie.
-    const int player = session_.CurrentPlayer;
-    if (player < 1 || player > tarvelo::MaxPlayers)
-        return 1;
     int newest = 1;
     for (int picture = 1; picture <= tarvelo::PictureCount; ++picture)
-        if (tarvelo::IsPictureOpen(registry_.OpenedRow(player), picture) &&
+        if (session_.PictureOpen(picture) &&
             tarvelo::PictureLevel(picture) > tarvelo::PictureLevel(newest))
             newest = picture;
     return newest;
@@ -179,5 +165,5 @@ void MainWindow::GalleryKey(int key) {
             ++place;
         galleryFocus_ = category * per + place + 1;
     }
-    boardArea_->SetKeyboardMark(thumbnails_[galleryFocus_]->geometry().adjusted(-8, -8, 8, 8));
+    renderer_->MarkRect(thumbnails_[galleryFocus_]->geometry().adjusted(-8, -8, 8, 8));
 }

@@ -5,7 +5,7 @@
 #include "data/Settings.h"
 #include "ui/DialogKeys.h"
 #include "ui/FixedTexts.h"
-#include "ui/GameHost.h"
+#include "session/GameHost.h"
 #include "ui/Prompt.h"
 
 #include <QCoreApplication>

@@ -17,9 +17,9 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
 } // namespace
 
 void QtPrompt::info(const QString& text) {
-    ShowBox(parent_, QMessageBox::Information, text);
+    ShowBox(boxParent_, QMessageBox::Information, text);
 }
 
 void QtPrompt::error(const QString& text) {
-    ShowBox(parent_, QMessageBox::Critical, text);
+    ShowBox(boxParent_, QMessageBox::Critical, text);
 }

@@ -1,29 +1,21 @@
 #pragma once
-// Every message box of the game goes through this sink, so tests can record and answer
-// without a modal loop. Every box is captioned with the application title "Tarvelo".
+// The game's real message boxes.
 
-#include <QString>
+#include "session/Prompt.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
-class Prompt {
-public:
-    virtual ~Prompt() = default;
-    // An information box with one OK button; returns when it is closed.
-    virtual void info(const QString& text) = 0;
-    // An error box with one OK button (failed files, pictures, tracks).
-    virtual void error(const QString& text) = 0;
-};
-
-// Production: real, blocking QMessageBox boxes over the given parent.
+// Real, blocking QMessageBox boxes over the window given, or with no parent while there is none
+// (the window is only tracked, never owned: a box asked for after it is gone has no parent).
 class QtPrompt : public Prompt {
 public:
-    explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit QtPrompt(QWidget* boxParent = nullptr) : boxParent_(boxParent) {}
     // The window the boxes are shown over, once it exists.
-    void setParent(QWidget* parent) { parent_ = parent; }
+    void ShowBoxesOver(QWidget* window) { boxParent_ = window; }
     void info(const QString& text) override;
     void error(const QString& text) override;
 
 private:
-    QWidget* parent_;
+    QPointer<QWidget> boxParent_;
 };

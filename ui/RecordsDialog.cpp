@@ -2,7 +2,7 @@
 
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
-#include "ui/GameHost.h"
+#include "session/GameHost.h"
 
 #include <QHeaderView>
 #include <QShowEvent>

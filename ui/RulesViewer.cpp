@@ -3,7 +3,7 @@
 #include "data/RuntimeFiles.h"
 #include "data/Settings.h"
 #include "ui/FixedTexts.h"
-#include "ui/GameHost.h"
+#include "session/GameHost.h"
 #include "ui/Prompt.h"
 #include "media/rtf/RtfReader.h"
 

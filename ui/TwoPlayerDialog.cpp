@@ -3,7 +3,7 @@
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 #include "ui/DialogKeys.h"
-#include "ui/GameHost.h"
+#include "session/GameHost.h"
 
 #include <QComboBox>
 #include <QLabel>

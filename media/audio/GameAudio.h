@@ -1,11 +1,11 @@
 #pragma once
-// What the main window asks of the sound layer. The production implementation plays through
-// SDL2_mixer; tests pass a recording fake.
+// What the game asks of the sound layer: the game session plays through it without knowing how. The
+// production implementation (MusicController) plays through SDL2_mixer; tests pass a recording fake.
 
 class GameAudio {
 public:
     virtual ~GameAudio() = default;
-    // The move sound of a move made by a click; the window calls it only while SFX is checked.
+    // The move sound of a move made by a click; the session calls it only while SFX is switched on.
     virtual void PlayMoveEffect() = 0;
     // The end of start-up: play track MusicTrack if Music is checked.
     virtual void StartMusic(bool musicChecked) = 0;

@@ -4,7 +4,7 @@
 #include "DataTestSupport.h"
 
 #include "data/FileError.h"
-#include "data/GameFiles.h"
+#include "data/PlayerFiles.h"
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 
@@ -57,7 +57,7 @@ void ExpectOldFilesWhole(const fs::path& folder) {
 // Exit 0 when both did; 1..4 name the step that went otherwise.
 int ExpectBothSavesFail(const fs::path& folder, FileError::Kind kind, int code) {
     ChangedRecords records;
-    const auto failures = tarvelo::SaveGameFiles(records.settings, records.registry, folder);
+    const auto failures = tarvelo::SavePlayerFiles(records.settings, records.registry, folder);
     if (failures.size() != 2)
         return 1;
     for (const auto& failure : failures) {
@@ -148,21 +148,21 @@ TEST(SaveFiles, RegistryIsSavedEvenWhenTheSettingsSaveFails) {
     TempDir dir;
     fs::create_directory(dir / "Opt.dat"); // nothing can be renamed over a folder
     ChangedRecords records;
-    const auto failures = tarvelo::SaveGameFiles(records.settings, records.registry, dir.path());
+    const auto failures = tarvelo::SavePlayerFiles(records.settings, records.registry, dir.path());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_STREQ(failures[0].what(), "I/O error 21");
     EXPECT_EQ(failures[0].file(), dir / "Opt.dat");
     EXPECT_EQ(datatest::ReadFile(dir / "Rec.dat"), RecordBytes(records.registry));
 }
 
-TEST(SaveFiles, LoadGameFilesReadsTheRegistryEvenWithoutSettings) {
+TEST(SaveFiles, LoadPlayerFilesReadsTheRegistryEvenWithoutSettings) {
     TempDir dir;
     ChangedRecords saved;
     tarvelo::SavePlayerRegistry(saved.registry, dir / "Rec.dat");
     tarvelo::SettingsRecord settings;
     settings.SetLanguageIndex(2);
     tarvelo::PlayerRegistry registry;
-    const auto failures = tarvelo::LoadGameFiles(settings, registry, dir.path());
+    const auto failures = tarvelo::LoadPlayerFiles(settings, registry, dir.path());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_STREQ(failures[0].what(), "File not found");
     EXPECT_EQ(settings.LanguageText(1), "Game");

@@ -6,7 +6,7 @@
 #include "data/Settings.h"
 #include "match/Match.h"
 #include "tests/support/WindowSupport.h"
-#include "ui/GameHost.h"
+#include "session/GameHost.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 //   tarvelo_datafiles <runtime folder>
 
 #include "data/FileError.h"
-#include "data/GameFiles.h"
+#include "data/PlayerFiles.h"
 #include "data/PlayerRegistry.h"
 #include "data/RecordFile.h"
 #include "data/Settings.h"

@@ -1,7 +1,7 @@
 #pragma once
-// What the other windows need from the main window, one interface for each kind of window so that
-// each sees only what it uses. The main window owns every piece of state of a run and implements
-// all of them; tests implement the one of the window they drive.
+// What the other windows need from the game session, one interface for each kind of window so that
+// each sees only what it uses. GameSession implements all of them; tests implement the one of the
+// window they drive.
 
 #include <QString>
 

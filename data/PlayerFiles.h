@@ -1,5 +1,6 @@
 #pragma once
-// The start-up load and the shutdown save of both data files, in their order, for the main window.
+// The player's two files, Opt.dat and Rec.dat: loaded together at start-up and saved together, in
+// their order, by the game session.
 
 #include "data/FileError.h"
 #include "data/PlayerRegistry.h"
@@ -15,7 +16,7 @@ namespace tarvelo {
 // registry is read even when the settings failed, so each record ends up as complete as its file
 // allows. Returns the failures in that order, empty when both loaded; show each what() captioned
 // "Tarvelo".
-std::vector<FileError> LoadGameFiles(SettingsRecord& settings, PlayerRegistry& registry,
+std::vector<FileError> LoadPlayerFiles(SettingsRecord& settings, PlayerRegistry& registry,
                                      const std::filesystem::path& folder = {});
 
 // Removes what cut-short saves of earlier runs left beside both data files in `folder` (see
@@ -25,7 +26,7 @@ void RemoveSaveLeftovers(const std::filesystem::path& folder = {});
 // SaveSettings, then SavePlayerRegistry, into `folder` (the working directory when empty). The
 // registry save is attempted even when the settings save failed, so a settings problem never costs
 // the players' changes. Returns the failures in that order, empty when both saved.
-std::vector<FileError> SaveGameFiles(SettingsRecord& settings, const PlayerRegistry& registry,
+std::vector<FileError> SavePlayerFiles(SettingsRecord& settings, const PlayerRegistry& registry,
                                      const std::filesystem::path& folder = {});
 
 } // namespace tarvelo

@@ -1,10 +1,10 @@
-#include "data/GameFiles.h"
+#include "data/PlayerFiles.h"
 
 #include "data/RecordFile.h"
 
 namespace tarvelo {
 
-std::vector<FileError> LoadGameFiles(SettingsRecord& settings, PlayerRegistry& registry,
+std::vector<FileError> LoadPlayerFiles(SettingsRecord& settings, PlayerRegistry& registry,
                                      const std::filesystem::path& folder) {
     std::vector<FileError> failures;
     try {
@@ -25,7 +25,7 @@ void RemoveSaveLeftovers(const std::filesystem::path& folder) {
     RemoveLeftoverTemporaries(folder / files::Registry);
 }
 
-std::vector<FileError> SaveGameFiles(SettingsRecord& settings, const PlayerRegistry& registry,
+std::vector<FileError> SavePlayerFiles(SettingsRecord& settings, const PlayerRegistry& registry,
                                      const std::filesystem::path& folder) {
     std::vector<FileError> failures;
     try {

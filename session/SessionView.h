@@ -1,0 +1,39 @@
+#pragma once
+// What the game session tells the main window: the score panel's labels as the rules set them, the
+// board's pictures to compose and show, the gallery, and the changes every window follows (the
+// language, whether there are players). The main window implements it; the session never reads
+// anything back from it.
+
+#include "match/MatchView.h"
+
+#include <QString>
+
+class SessionView {
+public:
+    virtual ~SessionView() = default;
+
+    // Score panel. Texts are shown as plain text.
+    virtual void SetLabelText(tarvelo::PanelLabel label, const QString& text) = 0;
+    virtual void SetLabelColor(tarvelo::PanelLabel label, tarvelo::Rgb color) = 0;
+    virtual void SetLabelVisible(tarvelo::PanelLabel label, bool visible) = 0;
+
+    // The language has changed (or is to be shown again): every text on screen follows it.
+    virtual void LanguageChanged() = 0;
+    // Players were added or loaded: the commands that need a player follow.
+    virtual void PlayersChanged() = 0;
+
+    // The board's pictures, as tarvelo::MatchView describes them.
+    virtual void ComposeBoard(bool repaintEachCell) = 0;
+    virtual void ResetWorkingPicture() = 0;
+    virtual void FitPicture(int pictureNumber) = 0;
+    virtual void ShowWorkingPicture() = 0;
+    virtual void LayoutBoard() = 0;
+    virtual void PaintBoard() = 0;
+    virtual void ResetAnimationPhase() = 0;
+    virtual void StartAnimation() = 0;
+    virtual void StopAnimation() = 0;
+
+    // The gallery of the current player's pictures (GameSession::Values().CurrentPlayer).
+    virtual void ShowGallery() = 0;
+    virtual void HideGallery() = 0;
+};
