@@ -7,7 +7,8 @@
 #include "data/Settings.h"
 #include "match/Random.h"
 #include "ui/BoardArea.h"
-#include "ui/GameHost.h"
+#include "session/GameHost.h"
+#include "ui/BoardRenderer.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
 #include "media/pictures/StartupPictures.h"
@@ -86,7 +87,7 @@ void Click(QPoint client) {
 
 // A 7 x 7 single game (picture 5) as it stands before the player's first move.
 void StartSevenBySeven() {
-    ChoosePlayerHost& host = Window();
+    ChoosePlayerHost& host = windows->Session();
     host.SinglePlayerChosen(1, QStringLiteral("Bench"));
     auto* thumbnail = Window().findChild<QWidget*>(QStringLiteral("thumbnail5"));
     Click(thumbnail->geometry().center());
@@ -113,8 +114,8 @@ void BM_ClickToComputerReply7x7(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         StartSevenBySeven();
-        const BoardImages& images = Window().Images();
-        const int row = Window().CurrentMatch().State().CursorRow;
+        const BoardImages& images = Window().findChild<BoardRenderer*>(QStringLiteral("boardRenderer"))->Images();
+        const int row = windows->Session().CurrentMatch().State().CursorRow;
         state.ResumeTiming();
         // The player takes the cell of column 1 in the opening row; the computer answers in column 1.
         Click({images.CellWidth / 2, 50 + (row - 1) * images.CellHeight + 5});

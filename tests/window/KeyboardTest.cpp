@@ -94,7 +94,7 @@ TEST_F(KeyboardTest, ASingleGameIsWonFromTheFirstKeyPressToTheClosingEnter) {
     EXPECT_TRUE(Mark().isEmpty());
     Key(Qt::Key_Return); // the closing click
     EXPECT_FALSE(State().PendingWin);
-    EXPECT_TRUE(Main().Registry().PictureOpened(1, 2));
+    EXPECT_TRUE(Game().Registry().PictureOpened(1, 2));
     EXPECT_TRUE(Thumbnail(2)->isVisible());
     Key(Qt::Key_Up);
     EXPECT_TRUE(MarksThumbnail(2)) << "the frame starts on the newest picture, now the second";
@@ -166,7 +166,7 @@ TEST_F(KeyboardTest, ThumbnailsAreChosenWithTheArrowsLockedOnesIncluded) {
     Key(Qt::Key_Right);
     EXPECT_TRUE(MarksThumbnail(8));
     Key(Qt::Key_Return); // locked: as a click on it, nothing starts
-    EXPECT_EQ(Main().Session().CurrentPicture, 8);
+    EXPECT_EQ(Game().Values().CurrentPicture, 8);
     EXPECT_FALSE(State().SingleGameActive);
     for (int i = 0; i < 5; ++i)
         Key(Qt::Key_Right);
@@ -285,7 +285,7 @@ TEST_F(KeyboardTest, DialogsWorkWithTabEnterAndEscape) {
         Key(Qt::Key_Return);
     });
     Trigger("newPlayerAction");
-    EXPECT_EQ(Main().Registry().PlayerName(2), "Boris");
+    EXPECT_EQ(Game().Registry().PlayerName(2), "Boris");
     // Enter on the focused Cancel, then Escape: nobody is added.
     for (const bool escape : {false, true}) {
         AnswerNextModal([this, escape](QWidget*) {
@@ -300,7 +300,7 @@ TEST_F(KeyboardTest, DialogsWorkWithTabEnterAndEscape) {
         });
         Trigger("newPlayerAction");
     }
-    EXPECT_TRUE(Main().Registry().PlayerName(3).empty());
+    EXPECT_TRUE(Game().Registry().PlayerName(3).empty());
     // Two players: both lists, then Start, from the keyboard.
     AnswerNextModal([this](QWidget*) {
         Key(Qt::Key_Down); // Anna in the first list

@@ -69,7 +69,7 @@ TEST_F(GameWindowTest, SkinTwoFromTheRegistryShowsItsHeader) {
     WriteRuntimeFolder(dir.path(), 2);
     Start();
     EXPECT_TRUE(prompt.errors.isEmpty());
-    EXPECT_EQ(Main().Registry().SkinNumber(), 2);
+    EXPECT_EQ(Game().Registry().SkinNumber(), 2);
     const QImage header = Main().findChild<PictureControl*>(QStringLiteral("headerPicture"))->Picture();
     ASSERT_FALSE(header.isNull());
     EXPECT_TRUE(Near(header.pixelColor(100, 10), QColor(60, 10, 20)));
@@ -150,7 +150,7 @@ TEST_F(GameWindowTest, WonGameShowsThePictureThenOpensTheNextOne) {
     WriteRuntimeFolder(dir.path());
     Start();
     SignIn();
-    EXPECT_FALSE(Main().Registry().PictureOpened(1, 2));
+    EXPECT_FALSE(Game().Registry().PictureOpened(1, 2));
     random.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
     ClickThumbnail(1);
     EXPECT_EQ(Label("firstNameLabel")->text(), "Anna");
@@ -168,7 +168,7 @@ TEST_F(GameWindowTest, WonGameShowsThePictureThenOpensTheNextOne) {
     // The closing click only completes the game.
     ClickCell(2, 2);
     EXPECT_FALSE(State().PendingWin);
-    EXPECT_TRUE(Main().Registry().PictureOpened(1, 2));
+    EXPECT_TRUE(Game().Registry().PictureOpened(1, 2));
     EXPECT_TRUE(Thumbnail(2)->isVisible());
     EXPECT_TRUE(Near(Thumbnail(2)->Picture().pixelColor(1, 1), PictureColor(2)));  // lock gone
     EXPECT_FALSE(Near(Thumbnail(3)->Picture().pixelColor(6, 6), PictureColor(3))); // still locked
@@ -191,8 +191,8 @@ TEST_F(GameWindowTest, LostGameRelocksTheNewestPicture) {
     ASSERT_EQ(prompt.infos, QStringList{"Anna. You lost."});
     EXPECT_TRUE(Near(underTheBox, PictureColor(3))) << underTheBox.name().toStdString();
     EXPECT_FALSE(State().SingleGameActive);
-    EXPECT_FALSE(Main().Registry().PictureOpened(1, 3));
-    EXPECT_TRUE(Main().Registry().PictureOpened(1, 2));
+    EXPECT_FALSE(Game().Registry().PictureOpened(1, 3));
+    EXPECT_TRUE(Game().Registry().PictureOpened(1, 2));
     EXPECT_TRUE(Thumbnail(1)->isVisible());
     EXPECT_EQ(Label("secondTotalLabel")->text(), "7");
     EXPECT_EQ(Label("differenceLabel")->palette().color(QPalette::WindowText), QColor(0, 255, 255));
@@ -203,7 +203,7 @@ TEST_F(GameWindowTest, ComputerOpensOnLevelFourAndLockedPicturesStartNothing) {
     Start();
     SignIn();
     ClickThumbnail(4); // locked for a new player
-    EXPECT_EQ(Main().Session().CurrentPicture, 4);
+    EXPECT_EQ(Game().Values().CurrentPicture, 4);
     EXPECT_FALSE(State().SingleGameActive);
     EXPECT_TRUE(Thumbnail(4)->isVisible());
 
@@ -252,13 +252,13 @@ TEST_F(GameWindowTest, TheOtherWindowsAreBuiltAfterTheFirstPaintOrWhenFirstNeede
     Trigger("aboutAction");
     EXPECT_EQ(opened, "aboutBox");
 
-    // Never painted: the computer's opening search writes its account into the analysis window.
+    // A single game starts only after the choose-player dialog, so the analysis window is there to
+    // take the computer's opening search.
     windows.reset();
-    Create();
-    Main().Start();
-    ASSERT_EQ(analysisWindow(), nullptr);
-    AnalysisHost& host = Main();
-    host.MatchInPlay().StartSingleGame(4, "Anna"); // level four: the computer opens
+    WriteRegistry({4});
+    Start();
+    StartPicture(4); // level four: the computer opens
+    ASSERT_TRUE(State().SingleGameActive);
     ASSERT_NE(analysisWindow(), nullptr);
     auto* log = analysisWindow()->findChild<QPlainTextEdit*>(QStringLiteral("analysisLog"));
     ASSERT_NE(log, nullptr);
@@ -364,12 +364,12 @@ TEST_F(GameWindowTest, SkinsChangeOnlyBetweenMatchesAndFailuresKeepTheOldSkin) {
     EXPECT_TRUE(skinsMenu->isEnabled());
 
     Trigger("skinTwoAction");
-    EXPECT_EQ(Main().Registry().SkinNumber(), 2);
+    EXPECT_EQ(Game().Registry().SkinNumber(), 2);
     EXPECT_TRUE(Near(Images().BackgroundImage.pixelColor(5, 5), BackgroundColor(2)));
     QFile::remove(Path("datas/Border.bmp"));
     Trigger("skinOneAction");
     ASSERT_EQ(prompt.errors, QStringList{"Cannot open file " + Path("datas/Border.bmp")});
-    EXPECT_EQ(Main().Registry().SkinNumber(), 2);
+    EXPECT_EQ(Game().Registry().SkinNumber(), 2);
     EXPECT_TRUE(Near(Images().BackgroundImage.pixelColor(5, 5), BackgroundColor(2)));
 }
 
@@ -418,7 +418,7 @@ TEST_F(GameWindowTest, ClosingSavesBothFilesAndAFailedSaveLosesNothingElse) {
     EXPECT_EQ(audio.stops, 1);
     // Once shutdown has started, nothing lays the board out again.
     const int cellWidth = Images().CellWidth;
-    static_cast<TwoPlayerHost&>(Main()).TwoPlayersChosen("Anna", "Anna");
+    static_cast<TwoPlayerHost&>(Game()).TwoPlayersChosen("Anna", "Anna");
     EXPECT_EQ(Images().CellWidth, cellWidth);
     tarvelo::SettingsRecord settings;
     tarvelo::LoadSettings(settings, Path("Opt.dat").toStdString());
@@ -605,17 +605,17 @@ TEST_F(FullRegistryTest, TheRunningGameStaysWithItsPlayerWhenANewPlayerMovesEver
     ClickThumbnail(1);
     ASSERT_TRUE(State().SingleGameActive);
     AddNewcomer();
-    ASSERT_EQ(Main().Registry().PlayerName(50), "Newcomer");
-    ASSERT_EQ(Main().Registry().PlayerName(49), "P50");
-    EXPECT_EQ(Main().Session().CurrentPlayer, 49);
+    ASSERT_EQ(Game().Registry().PlayerName(50), "Newcomer");
+    ASSERT_EQ(Game().Registry().PlayerName(49), "P50");
+    EXPECT_EQ(Game().Values().CurrentPlayer, 49);
 
     WinPictureOne();
     ASSERT_TRUE(State().PendingWin);
     ClickCell(2, 2);
-    EXPECT_TRUE(Main().Registry().PictureOpened(49, 2)) << "the win lands on P50's row";
-    EXPECT_FALSE(Main().Registry().PictureOpened(50, 2));
-    EXPECT_EQ(Main().Registry().CountOpenedPictures(50), 4);
-    EXPECT_FALSE(Main().Registry().PictureOpened(48, 2));
+    EXPECT_TRUE(Game().Registry().PictureOpened(49, 2)) << "the win lands on P50's row";
+    EXPECT_FALSE(Game().Registry().PictureOpened(50, 2));
+    EXPECT_EQ(Game().Registry().CountOpenedPictures(50), 4);
+    EXPECT_FALSE(Game().Registry().PictureOpened(48, 2));
     // The gallery shows P50's pictures: 2 is open now, 3 still locked.
     EXPECT_TRUE(Near(Thumbnail(2)->Picture().pixelColor(6, 6), PictureColor(2)));
     EXPECT_FALSE(Near(Thumbnail(3)->Picture().pixelColor(6, 6), PictureColor(3)));
@@ -628,8 +628,8 @@ TEST_F(FullRegistryTest, WhenTheRunningGamesPlayerIsDroppedTheGameEndsWithoutARe
     ClickThumbnail(1);
     ASSERT_TRUE(State().SingleGameActive);
     AddNewcomer();
-    ASSERT_EQ(Main().Registry().PlayerName(1), "P2");
-    EXPECT_EQ(Main().Session().CurrentPlayer, 0);
+    ASSERT_EQ(Game().Registry().PlayerName(1), "P2");
+    EXPECT_EQ(Game().Values().CurrentPlayer, 0);
     EXPECT_FALSE(State().SingleGameActive);
     EXPECT_EQ(State().MatchOver, 1);
     EXPECT_FALSE(AnimationTimer()->isActive());
@@ -637,7 +637,7 @@ TEST_F(FullRegistryTest, WhenTheRunningGamesPlayerIsDroppedTheGameEndsWithoutARe
     // Nothing of the game answers a click any more, and P2 (now in slot 1) keeps its pictures.
     WinPictureOne();
     EXPECT_FALSE(State().PendingWin);
-    EXPECT_EQ(Main().Registry().CountOpenedPictures(1), 4);
+    EXPECT_EQ(Game().Registry().CountOpenedPictures(1), 4);
     EXPECT_FALSE(Thumbnail(1)->isVisible());
 }
 
@@ -653,7 +653,7 @@ TEST_F(FullRegistryTest, AWonPictureOfTheDroppedPlayerIsNotCompletedForAnyone) {
     ClickCell(2, 2);
     EXPECT_FALSE(Thumbnail(1)->isVisible()) << "no gallery without a player";
     for (int slot = 1; slot <= tarvelo::MaxPlayers; ++slot)
-        EXPECT_FALSE(Main().Registry().PictureOpened(slot, 2)) << slot;
+        EXPECT_FALSE(Game().Registry().PictureOpened(slot, 2)) << slot;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/AudioSupport.h"
 #include "tests/support/MatchFakes.h"
 #include "tests/support/WindowSupport.h"
+#include "ui/BoardRenderer.h"
 #include "ui/GameWindows.h"
 #include "media/audio/AudioSdl.h"
 #include "media/audio/MusicController.h"
@@ -89,10 +90,11 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         auto playOneMove = [&] {
             signIn();
             clickThumbnail(3); // 5 x 5, the player opens in row 3; every digit is 1
-            const int w = window.Images().CellWidth, h = window.Images().CellHeight;
+            const BoardImages& images = window.findChild<BoardRenderer*>(QStringLiteral("boardRenderer"))->Images();
+            const int w = images.CellWidth, h = images.CellHeight;
             ClickAt(&window, area->mapTo(&window, QPoint(w / 2, 50 + 2 * h + h / 2)));
-            ASSERT_EQ(window.CurrentMatch().State().FirstTotal, 1);
-            ASSERT_GT(window.CurrentMatch().State().SecondTotal,
+            ASSERT_EQ(windows.Session().CurrentMatch().State().FirstTotal, 1);
+            ASSERT_GT(windows.Session().CurrentMatch().State().SecondTotal,
                       0); // the computer answered in the same click
         };
         ResetMixPeak();
@@ -112,7 +114,7 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         signIn();
         ResetMixPeak();
         clickThumbnail(4);
-        EXPECT_GT(window.CurrentMatch().State().SecondTotal, 0);
+        EXPECT_GT(windows.Session().CurrentMatch().State().SecondTotal, 0);
         EXPECT_LT(PeakAfter(13), Silent);
 
         // Music off and on again tries the same track and reports it again.

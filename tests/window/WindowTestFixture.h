@@ -8,6 +8,7 @@
 #include "tests/support/MatchFakes.h"
 #include "tests/support/WindowSupport.h"
 #include "ui/BoardArea.h"
+#include "ui/BoardRenderer.h"
 #include "ui/GameWindows.h"
 #include "ui/MainWindow.h"
 #include "ui/PictureControl.h"
@@ -54,9 +55,12 @@ protected:
     }
 
     MainWindow& Main() { return windows->Main(); }
-    const tarvelo::MatchState& State() { return Main().CurrentMatch().State(); }
-    const tarvelo::Board& Board() { return Main().CurrentMatch().CurrentBoard(); }
-    const BoardImages& Images() { return Main().Images(); }
+    GameSession& Game() { return windows->Session(); }
+    const tarvelo::MatchState& State() { return Game().CurrentMatch().State(); }
+    const tarvelo::Board& Board() { return Game().CurrentMatch().CurrentBoard(); }
+    const BoardImages& Images() {
+        return Main().findChild<BoardRenderer*>(QStringLiteral("boardRenderer"))->Images();
+    }
     BoardArea* Area() { return Main().findChild<BoardArea*>(QStringLiteral("boardArea")); }
     QLabel* Label(const char* name) { return Main().findChild<QLabel*>(QLatin1String(name)); }
     PictureControl* Thumbnail(int picture) {
@@ -67,7 +71,7 @@ protected:
     void Trigger(const char* name) { Action(name)->trigger(); }
     // The analysis window's way into the match: marks cells taken, as its play does.
     void MarkTaken(std::initializer_list<tarvelo::Cell> cells) {
-        AnalysisHost& host = Main();
+        AnalysisHost& host = Game();
         for (const tarvelo::Cell cell : cells)
             host.MatchInPlay().MarkCellTaken(cell);
     }
