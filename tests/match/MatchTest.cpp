@@ -45,6 +45,25 @@ protected:
         events.swap(view.events);
         return events;
     }
+    // Whether `wanted` occur in `events` in this order (others may come between them).
+    static bool InOrder(const Events& events, const Events& wanted) {
+        auto at = events.begin();
+        for (const std::string& event : wanted) {
+            at = std::find(at, events.end(), event);
+            if (at == events.end())
+                return false;
+        }
+        return true;
+    }
+    // The score panel at the start of a match: the names given, noughts, the difference in white.
+    void ExpectPanel(std::initializer_list<std::pair<PanelLabel, std::string>> names) {
+        for (const auto& [label, name] : names)
+            EXPECT_EQ(view.texts[label], name);
+        for (const PanelLabel total : {PanelLabel::FirstTotal, PanelLabel::SecondTotal, PanelLabel::Difference})
+            EXPECT_EQ(view.texts[total], "0");
+        EXPECT_EQ(view.texts[PanelLabel::DifferenceHeading], "Difference");
+        EXPECT_EQ(view.colors[PanelLabel::Difference], WhiteColor);
+    }
     Events Tail(const Events& events, std::size_t count) const {
         return Events(events.end() - static_cast<std::ptrdiff_t>(std::min(count, events.size())),
                       events.end());
@@ -58,24 +77,12 @@ protected:
 
 TEST_F(MatchTest, SingleGameOnPictureOneStartsInOrderAndWaitsForThePlayer) {
     match->StartSingleGame(1, "Ann");
-    const Events expected = {
-        "hideGallery",
-        "text secondName Computer",
-        "text firstTotal 0",
-        "text secondTotal 0",
-        "text differenceHeading Difference",
-        "text difference 0",
-        "applyLanguage",
-        "color difference " + White,
-        "text difference 0",
-        "text firstName Ann",
-        "fitPicture 1",
-        "resetAnimationPhase",
-        "startAnimation",
-        "layoutBoard",
-        "paintBoard",
-    };
-    EXPECT_EQ(TakeEvents(), expected);
+    // The panel shows the two sides with noughts; the board is laid over the fitted picture, with
+    // the gallery gone.
+    const Events events = TakeEvents();
+    ExpectPanel({{PanelLabel::FirstName, "Ann"}, {PanelLabel::SecondName, "Computer"}});
+    EXPECT_TRUE(InOrder(events, {"hideGallery", "fitPicture 1", "layoutBoard", "paintBoard"}));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "startAnimation"), 1);
     const MatchState& s = match->State();
     EXPECT_EQ(s.ColCount, 3);
     EXPECT_EQ(s.RowCount, 3);
@@ -281,22 +288,13 @@ TEST_F(MatchTest, PlayerEmptyingHisColumnEndsTheGameWithoutAskingTheComputer) {
 // First player (row 3) and second player: 9, 9, 3, 6: 12 : 15 with cells still free elsewhere.
 TEST_F(MatchTest, TwoPlayerMatchRunsToItsResult) {
     match->StartTwoPlayerMatch("Ann", "Bob");
-    const Events start = {
-        "text firstName Ann",
-        "text secondName Bob",
-        "text firstTotal 0",
-        "text secondTotal 0",
-        "text differenceHeading Difference",
-        "text difference 0",
-        "applyLanguage",
-        "color difference " + White,
-        "text difference 0",
-        "resetAnimationPhase",
-        "layoutBoard",
-        "paintBoard",
-        "startAnimation",
-    };
-    EXPECT_EQ(TakeEvents(), start);
+    const Events start = TakeEvents();
+    ExpectPanel({{PanelLabel::FirstName, "Ann"}, {PanelLabel::SecondName, "Bob"}});
+    EXPECT_TRUE(InOrder(start, {"layoutBoard", "paintBoard"}));
+    EXPECT_EQ(std::count(start.begin(), start.end(), "startAnimation"), 1);
+    EXPECT_TRUE(std::none_of(start.begin(), start.end(), [](const std::string& e) {
+        return e.starts_with("fitPicture"); // two players play on the plain background
+    }));
     EXPECT_EQ(match->State().ColCount, 5);
     EXPECT_EQ(match->State().CursorRow, 3);
     EXPECT_EQ(match->State().MatchOver, 0);

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -160,6 +163,80 @@ QAction* ActionNamed(QWidget* window, const char* name) {
     QAction* action = window->findChild<QAction*>(QLatin1String(name));
     EXPECT_NE(action, nullptr) << name;
     return action;
+}
+
+namespace {
+
+// The underlined letter of a caption ("&Game": g); none when it has no mnemonic.
+QChar MnemonicOf(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] != QLatin1Char('&'))
+            return caption[i + 1].toLower();
+        ++i; // "&&" is the character itself
+    }
+    return {};
+}
+
+// The letter typed as the keyboard sends it: its key code and its text, so that Cyrillic letters
+// reach the menus as they do from a Russian layout.
+void TypeLetter(QWidget* target, QChar letter, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const int key = letter.toUpper().unicode();
+    QTest::sendKeyEvent(QTest::Press, target, static_cast<Qt::Key>(key), QString(letter), modifiers);
+    QTest::sendKeyEvent(QTest::Release, target, static_cast<Qt::Key>(key), QString(letter), modifiers);
+}
+
+} // namespace
+
+bool ChooseFromMenus(QMainWindow* window, QAction* action) {
+    // The menus from the bar down to the action.
+    QList<QMenu*> chain;
+    QAction* step = action;
+    for (bool found = true; found && !window->menuBar()->actions().contains(step);) {
+        found = false;
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            if (menu->actions().contains(step)) {
+                chain.prepend(menu);
+                step = menu->menuAction();
+                found = true;
+                break;
+            }
+        }
+    }
+    if (chain.isEmpty() || !window->menuBar()->actions().contains(chain.front()->menuAction())) {
+        ADD_FAILURE() << "no menu of the menu bar holds " << action->objectName().toStdString();
+        return false;
+    }
+    if (!ActivateAndWait(window)) {
+        ADD_FAILURE() << "the window is not active: "
+                      << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                                       : "none");
+        return false;
+    }
+    TypeLetter(window, MnemonicOf(chain.front()->title()), Qt::AltModifier);
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        QMenu* menu = chain[i];
+        if (!QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }, 2000)) {
+            ADD_FAILURE() << "menu " << menu->objectName().toStdString() << " did not open; open: "
+                          << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->objectName().toStdString() : "none");
+            return false;
+        }
+        if (i + 1 < chain.size())
+            TypeLetter(menu, MnemonicOf(chain[i + 1]->title()));
+    }
+    QMenu* last = chain.back();
+    if (!action->isEnabled()) {
+        // A disabled item cannot be chosen: the menus close again.
+        QTest::keyClick(last, Qt::Key_Escape);
+        for (qsizetype i = 1; i < chain.size(); ++i)
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        if (QApplication::activePopupWidget() == nullptr)
+            QTest::keyClick(window->menuBar(), Qt::Key_Escape);
+        return true;
+    }
+    TypeLetter(last, MnemonicOf(action->text()));
+    return true;
 }
 
 bool ActivateAndWait(QWidget* window, int ms) {

@@ -17,6 +17,7 @@
 #include <ostream>
 
 class QAction;
+class QMainWindow;
 class QWidget;
 
 // Readable texts in test failures.
@@ -69,6 +70,10 @@ void KeyOn(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoMod
 
 // The action called `name` among the window's children.
 QAction* ActionNamed(QWidget* window, const char* name);
+// Runs `action` of `window`'s menu bar as a player does from the keyboard: Alt and the menu's
+// underlined letter, then the underlined letters of the submenus and of the item, each typed on the
+// menu that is open. Returns false when a menu did not open. A disabled item does nothing.
+bool ChooseFromMenus(QMainWindow* window, QAction* action);
 
 // Makes `window` the application's active window, as a window manager does for a window shown or
 // uncovered, and waits until the application has taken it (QApplication::activeWindow(); the

@@ -249,7 +249,7 @@ TEST_F(GameWindowTest, TheOtherWindowsAreBuiltAfterTheFirstPaintOrWhenFirstNeede
     ASSERT_EQ(dialog("aboutBox"), nullptr);
     QString opened;
     AnswerNextModal([&opened](QWidget* modal) { opened = modal->objectName(); });
-    Trigger("aboutAction");
+    Action("aboutAction")->trigger(); // no key reaches a window that is not on screen
     EXPECT_EQ(opened, "aboutBox");
 
     // A single game starts only after the choose-player dialog, so the analysis window is there to

@@ -156,8 +156,9 @@ TEST(SoundDeviceOpening, TheWindowShowsAFailedDeviceOnceItIsOnScreen) {
     EXPECT_EQ(paintedAtBox, std::vector<bool>{true});
 
     QAction* music = ActionNamed(&windows.Main(), "musicAction");
-    music->trigger();
-    music->trigger();
+    ASSERT_TRUE(ChooseFromMenus(&windows.Main(), music));
+    ASSERT_TRUE(ChooseFromMenus(&windows.Main(), music));
+    EXPECT_TRUE(music->isChecked()); // off and on again
     EXPECT_EQ(prompt.errors.size(), 1);
     windows.Main().close();
 }

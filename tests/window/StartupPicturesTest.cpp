@@ -7,6 +7,7 @@
 #include "data/RuntimeFiles.h"
 #include "media/pictures/StartupPictures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -136,9 +137,13 @@ TEST_F(StartupPicturesTest, AnEmptyFolderNamesTheFirstListedFile) {
 // A start-up that ends before the pictures are taken (the program is closed while a box is open)
 // leaves no thread running on the folder.
 TEST_F(StartupPicturesTest, PicturesNeverTakenStopTheirThreads) {
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = threads();
     for (int i = 0; i < 5; ++i)
         StartupPictures pictures(dir.path());
-    EXPECT_TRUE(StartupPictures(dir.path()).Take().firstError.isEmpty());
+    EXPECT_EQ(threads(), before);
 }
 
 // The window shows the one box, the first failure of the list, before it is on screen, and plays

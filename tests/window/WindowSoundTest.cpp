@@ -81,7 +81,7 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
                 QTest::keyClicks(edit, QStringLiteral("secret"));
                 QTest::keyClick(edit, Qt::Key_Return);
             });
-            ActionNamed(&window, "singleGameAction")->trigger();
+            ASSERT_TRUE(ChooseFromMenus(&window, ActionNamed(&window, "singleGameAction")));
         };
         auto clickThumbnail = [&window, area](int picture) {
             auto* thumbnail = window.findChild<QWidget*>(QStringLiteral("thumbnail%1").arg(picture));
@@ -102,14 +102,14 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         EXPECT_TRUE(WaitFor([] { return MixPeak() > Audible; }, 3000)) << "peak " << MixPeak();
 
         QAction* sfx = ActionNamed(&window, "sfxAction");
-        sfx->trigger(); // SFX off
+        ASSERT_TRUE(ChooseFromMenus(&window, sfx)); // SFX off
         EXPECT_FALSE(sfx->isChecked());
         MixMoreBuffers(13); // the first effect has ended
         ResetMixPeak();
         playOneMove();
         EXPECT_LT(PeakAfter(17), Silent);
 
-        sfx->trigger(); // SFX on again; the computer opens on picture 4 without a click
+        ASSERT_TRUE(ChooseFromMenus(&window, sfx)); // SFX on again; the computer opens on picture 4 without a click
         EXPECT_TRUE(sfx->isChecked());
         signIn();
         ResetMixPeak();
@@ -119,9 +119,9 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
 
         // Music off and on again tries the same track and reports it again.
         QAction* music = ActionNamed(&window, "musicAction");
-        music->trigger();
+        ASSERT_TRUE(ChooseFromMenus(&window, music));
         EXPECT_FALSE(music->isChecked());
-        music->trigger();
+        ASSERT_TRUE(ChooseFromMenus(&window, music));
         EXPECT_EQ(prompt.errors.size(), 2);
         EXPECT_EQ(audio.MusicTrack(), 1);
         window.close();

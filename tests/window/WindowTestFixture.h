@@ -68,7 +68,8 @@ protected:
     }
     QTimer* AnimationTimer() { return Main().findChild<QTimer*>(QStringLiteral("animationTimer")); }
     QAction* Action(const char* name) { return ActionNamed(&Main(), name); }
-    void Trigger(const char* name) { Action(name)->trigger(); }
+    // The menu command `name`, chosen from the keyboard as a player does.
+    void Trigger(const char* name) { ASSERT_TRUE(ChooseFromMenus(&Main(), Action(name))) << name; }
     // The analysis window's way into the match: marks cells taken, as its play does.
     void MarkTaken(std::initializer_list<tarvelo::Cell> cells) {
         AnalysisHost& host = Game();
