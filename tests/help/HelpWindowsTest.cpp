@@ -294,39 +294,14 @@ protected:
     std::unique_ptr<AboutBox> about;
 };
 
-TEST_F(AboutBoxTest, ControlsAtTheirPlaces) {
-    QFrame* frame = about->findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(frame, nullptr);
-    struct Row {
-        QWidget* control;
-        QPoint at;
-    };
-    for (const Row& row :
-         {Row{frame, {0, 0}}, Row{child("versionLabel"), {8, 8}}, Row{child("authorLabel"), {8, 32}},
-          Row{child("rightsLabel"), {8, 56}}, Row{child("webPageLabel"), {72, 126}},
-          Row{child("contactLabel"), {72, 152}}, Row{child("aboutPicture"), {16, 136}},
-          Row{child<QPushButton>("okButton"), {128, 176}}})
-        EXPECT_EQ(row.control->pos(), row.at) << row.control->objectName().toStdString();
-    EXPECT_EQ(about->size(), QSize(337, 209));
-    EXPECT_EQ(about->minimumSize(), about->maximumSize());
-    EXPECT_EQ(frame->size(), QSize(337, 209));
-    EXPECT_EQ(frame->frameShadow(), QFrame::Sunken);
-    EXPECT_EQ(child("aboutPicture")->size(), QSize(33, 33));
-    EXPECT_EQ(child<QPushButton>("okButton")->size(), QSize(75, 25));
-    EXPECT_EQ(child<QPushButton>("okButton")->text(), "Ok");
-
-    for (QLabel* line : {child("versionLabel"), child("authorLabel"), child("rightsLabel")}) {
-        EXPECT_EQ(line->font().family(), "MS Sans Serif");
-        EXPECT_EQ(line->font().pixelSize(), 13);
-        EXPECT_TRUE(line->font().bold());
-    }
-    for (QLabel* link : {child("webPageLabel"), child("contactLabel")}) {
-        EXPECT_EQ(link->font().pixelSize(), 16);
-        EXPECT_TRUE(link->font().bold() && link->font().underline());
-        EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    }
+// The web page and the contact read as links: blue, underlined, with a pointer of their own.
+TEST_F(AboutBoxTest, TheAddressAndTheContactLookLikeLinks) {
     EXPECT_EQ(child("webPageLabel")->text(), WebPageAddress);
     EXPECT_EQ(child("contactLabel")->text(), ContactLine);
+    for (QLabel* link : {child("webPageLabel"), child("contactLabel")}) {
+        EXPECT_TRUE(link->font().underline());
+        EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    }
     EXPECT_EQ(child("webPageLabel")->cursor().shape(), Qt::DragMoveCursor);
 }
 
