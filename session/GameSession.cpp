@@ -6,6 +6,10 @@
 #include "session/Prompt.h"
 #include "session/SessionView.h"
 
+#include <QCoreApplication>
+
+#include <system_error>
+
 using tarvelo::PanelLabel;
 using tarvelo::RulesText;
 namespace Text = tarvelo::Text;
@@ -24,6 +28,27 @@ std::size_t LabelIndex(PanelLabel label) {
 QString FileMessage(const tarvelo::FileError& failure) {
     return QStringLiteral("%1: %2").arg(QString::fromStdString(failure.file().string()),
                                         QString::fromStdString(failure.what()));
+}
+
+QString PathText(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// The player's messages about keeping their files, in the language of the settings.
+QString KeptAsideText(int language, const std::filesystem::path& file, const std::filesystem::path& kept) {
+    return (language == 2 ? QString::fromUtf8("Файл %1 не удалось прочитать. Он сохранён как %2, "
+                                              "игра записывает новый.")
+                          : QStringLiteral("%1 could not be read. It has been kept as %2, and the game "
+                                           "writes a new one."))
+        .arg(PathText(file), PathText(kept));
+}
+
+QString NotKeptText(int language, const std::filesystem::path& file, const std::string& why) {
+    return (language == 2 ? QString::fromUtf8("Файл %1 не удалось прочитать, и его нельзя сохранить "
+                                              "рядом (%2). В этот раз игра его не записывает.")
+                          : QStringLiteral("%1 could not be read, and it could not be kept beside itself "
+                                           "(%2). The game does not write it in this run."))
+        .arg(PathText(file), QString::fromStdString(why));
 }
 
 } // namespace
@@ -83,14 +108,17 @@ public:
     void ShowGallery() override { s_.ShowGallery(); }
     void HideGallery() override { Show(&SessionView::HideGallery); }
     void CompleteWonGame() override {
-        if (ValidSlot(s_.values_.CurrentPlayer))
-            tarvelo::CompleteWonGamePictureStep(s_.registry_.OpenedRow(s_.values_.CurrentPlayer),
-                                                s_.values_.CurrentPicture);
+        if (!ValidSlot(s_.values_.CurrentPlayer))
+            return;
+        tarvelo::CompleteWonGamePictureStep(s_.registry_.OpenedRow(s_.values_.CurrentPlayer),
+                                            s_.values_.CurrentPicture);
+        s_.SaveRegistrySoon();
     }
     void RelockAfterLoss() override {
-        if (ValidSlot(s_.values_.CurrentPlayer))
-            tarvelo::RelockAfterLoss(s_.registry_.OpenedRow(s_.values_.CurrentPlayer),
-                                     s_.values_.CurrentPicture);
+        if (!ValidSlot(s_.values_.CurrentPlayer))
+            return;
+        tarvelo::RelockAfterLoss(s_.registry_.OpenedRow(s_.values_.CurrentPlayer), s_.values_.CurrentPicture);
+        s_.SaveRegistrySoon();
     }
 
 private:
@@ -123,6 +151,10 @@ GameSession::GameSession(QString playerFolder, Prompt& prompt, GameAudio* audio,
     labelColors_[LabelIndex(PanelLabel::FirstTotal)] = tarvelo::LimeColor;
     labelColors_[LabelIndex(PanelLabel::SecondName)] = tarvelo::AquaColor;
     labelColors_[LabelIndex(PanelLabel::SecondTotal)] = tarvelo::AquaColor;
+    writer_ = std::make_unique<session::PlayerFileWriter>(
+        playerFolder_.toStdString(), [this](const session::WriteOutcome& outcome) {
+            QMetaObject::invokeMethod(&replies_, [this, outcome] { Told(outcome); }, Qt::QueuedConnection);
+        });
 }
 
 GameSession::~GameSession() = default;
@@ -151,7 +183,9 @@ void GameSession::ReportFileErrors(const std::vector<tarvelo::FileError>& failur
 void GameSession::LoadPlayerFiles() {
     const std::string folder = playerFolder_.toStdString();
     tarvelo::RemoveSaveLeftovers(folder);
-    ReportFileErrors(tarvelo::LoadPlayerFiles(settings_, registry_, folder));
+    const std::vector<tarvelo::FileError> failures = tarvelo::LoadPlayerFiles(settings_, registry_, folder);
+    ReportFileErrors(failures);
+    KeepUnreadableFiles(failures);
     if (view_)
         view_->PlayersChanged();
 
@@ -163,11 +197,68 @@ void GameSession::LoadPlayerFiles() {
     rules_->SetLabelText(PanelLabel::SecondName, {});
 }
 
+void GameSession::KeepUnreadableFiles(const std::vector<tarvelo::FileError>& failures) {
+    const std::filesystem::path folder = playerFolder_.toStdString();
+    const struct {
+        session::PlayerFile file;
+        const char* name;
+        std::uintmax_t size;
+    } files[] = {{session::PlayerFile::Settings, tarvelo::files::Settings, tarvelo::SettingsRecordSize},
+                 {session::PlayerFile::Registry, tarvelo::files::Registry, tarvelo::PlayerRegistrySize}};
+    for (const auto& f : files) {
+        const std::filesystem::path path = folder / f.name;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+            continue; // nothing there to keep
+        bool failed = false;
+        for (const tarvelo::FileError& failure : failures)
+            failed = failed || failure.file() == path;
+        // A file of another size is damaged even when its first bytes could be read.
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        if (failed || ec || size != f.size)
+            writer_->KeepBeforeWriting(f.file);
+    }
+}
+
+void GameSession::SaveRegistrySoon() {
+    writer_->Put(registry_);
+}
+
+void GameSession::SaveSettingsSoon() {
+    writer_->Put(settings_);
+}
+
+void GameSession::Told(const session::WriteOutcome& outcome) {
+    const int language = settings_.LanguageIndex();
+    if (!outcome.movedAside.empty())
+        prompt_.info(KeptAsideText(language, outcome.path, outcome.movedAside));
+    if (!outcome.asideFailure.empty())
+        prompt_.error(NotKeptText(language, outcome.path, outcome.asideFailure));
+    bool& said = failureSaid_[static_cast<int>(outcome.file)];
+    if (outcome.failure) {
+        if (!said)
+            prompt_.error(FileMessage(*outcome.failure));
+        said = true;
+    } else if (!outcome.skipped) {
+        said = false;
+    }
+}
+
+void GameSession::FinishSaves() {
+    writer_->Finish();
+    // The outcomes are on their way to this thread: say them now.
+    QCoreApplication::sendPostedEvents(&replies_, QEvent::MetaCall);
+}
+
 void GameSession::Shutdown() {
     if (shutdownStarted_)
         return;
     shutdownStarted_ = true;
-    ReportFileErrors(tarvelo::SavePlayerFiles(settings_, registry_, playerFolder_.toStdString()));
+    FinishSaves();
+    // Both files are written once more, the settings first: a failed settings file must not cost
+    // the players their progress.
+    Told(writer_->WriteNow(settings_));
+    Told(writer_->WriteNow(registry_));
     if (audio_ != nullptr)
         audio_->StopAll();
 }
@@ -188,11 +279,15 @@ void GameSession::LanguageShown() {
 
 void GameSession::ChooseLanguage(int languageIndex) {
     settings_.SetLanguageIndex(languageIndex);
+    SaveSettingsSoon();
     LanguageShown();
 }
 
 void GameSession::SkinChosen(int skin) {
+    if (registry_.SkinNumber() == skin)
+        return;
     registry_.SetSkinNumber(skin);
+    SaveRegistrySoon();
 }
 
 void GameSession::ShowGallery() {
@@ -245,7 +340,11 @@ void GameSession::StartMusic() {
 }
 
 bool GameSession::CheckPassword(int slot, const std::string& typed) {
-    return registry_.CheckPassword(slot, typed);
+    const auto before = registry_.Bytes();
+    const bool accepted = registry_.CheckPassword(slot, typed);
+    if (registry_.Bytes() != before)
+        SaveRegistrySoon(); // a clear-text password now stored as a digest
+    return accepted;
 }
 
 int GameSession::AddPlayer(const std::string& name, const std::string& password) {
@@ -254,6 +353,7 @@ int GameSession::AddPlayer(const std::string& name, const std::string& password)
     const int slot = registry_.AddPlayer(name, password);
     if (full)
         PlayersMovedUp();
+    SaveRegistrySoon();
     if (view_)
         view_->PlayersChanged();
     return slot;

@@ -12,7 +12,9 @@
 #include "match/MatchView.h"
 #include "match/Random.h"
 #include "session/GameHost.h"
+#include "session/PlayerFileWriter.h"
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -59,6 +61,10 @@ public:
     // Saves both files (each failure reported; a failed settings file must not cost the players
     // their progress) and stops the sound. Runs once; later calls do nothing.
     void Shutdown();
+    // Every change that a later run would see is written as it happens, in the background (see
+    // PlayerFileWriter). This waits until what has been changed so far is on disk, and says what
+    // failed.
+    void FinishSaves();
     bool ShutdownStarted() const { return shutdownStarted_; }
 
     // ---- what the windows read
@@ -119,6 +125,13 @@ private:
     // player, or is gone with it.
     void PlayersMovedUp();
     void ReportFileErrors(const std::vector<tarvelo::FileError>& failures);
+    // The files could not be read: each that is there is kept before it is first written over.
+    void KeepUnreadableFiles(const std::vector<tarvelo::FileError>& failures);
+    void SaveRegistrySoon();
+    void SaveSettingsSoon();
+    // What a write did, said to the player on this thread: a kept file once, a failure once until a
+    // write of that file succeeds again.
+    void Told(const session::WriteOutcome& outcome);
     // The texts of the language on screen again: the computer's name on the score panel follows it.
     void LanguageShown();
     // The gallery of the current player, with no picture chosen yet.
@@ -143,5 +156,8 @@ private:
     bool musicStarted_ = false;
     bool computerNamed_ = false; // the score panel's second name is the computer's, from a single game
     bool shutdownStarted_ = false;
+    bool failureSaid_[2] = {false, false}; // indexed by session::PlayerFile
+    QObject replies_;                        // the writing thread's outcomes arrive here, on this thread
+    std::unique_ptr<session::PlayerFileWriter> writer_; // after replies_: ends first
     tarvelo::Match match_; // last: it is made with the members above
 };

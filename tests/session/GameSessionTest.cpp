@@ -8,13 +8,17 @@
 #include "session/GameSession.h"
 #include "session/Prompt.h"
 #include "session/SessionView.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/MatchFakes.h"
 #include "tests/support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -76,6 +80,21 @@ protected:
         session.SetView(&view);
         session.LoadPlayerFiles();
         ASSERT_TRUE(messages.errors.isEmpty()) << messages.errors.join(QLatin1Char(';')).toStdString();
+    }
+    // Signs the player in and wins picture 1: the closing click opens picture 2.
+    void WinPictureOne(int slot = 1) {
+        SignIn(slot);
+        random.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
+        session.PictureChosen(1);
+        for (const tarvelo::Cell taken : {tarvelo::Cell{1, 1}, tarvelo::Cell{1, 3}})
+            session.MatchInPlay().MarkCellTaken(taken);
+        session.BoardClick(tarvelo::Cell{1, 2}); // the computer has nothing left in column 1
+        session.BoardClick(tarvelo::Cell{2, 2}); // the closing click
+    }
+    tarvelo::PlayerRegistry RegistryOnDisk() {
+        tarvelo::PlayerRegistry registry;
+        tarvelo::LoadPlayerRegistry(registry, folder / "Rec.dat");
+        return registry;
     }
     void SignIn(int slot = 1) { session.SinglePlayerChosen(slot, QString::fromStdString(session.Registry().PlayerName(slot))); }
 
@@ -155,4 +174,147 @@ TEST_F(GameSessionTest, ShutdownSavesBothFilesOnceAndNoMusicStartsAfterIt) {
     EXPECT_EQ(registry.PlayerName(2), "Boris");
 }
 
+std::string Bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each change reaches its file while the game goes on, before the player acts again; the exit writes
+// the same bytes once more.
+TEST_F(GameSessionTest, EveryChangeReachesItsFileBeforeTheExit) {
+    Start();
+    session.AddPlayer("Boris", "pw");
+    session.FinishSaves();
+    EXPECT_EQ(RegistryOnDisk().PlayerName(2), "Boris");
+
+    WinPictureOne();
+    ASSERT_TRUE(session.Registry().PictureOpened(1, 2));
+    session.FinishSaves();
+    EXPECT_TRUE(RegistryOnDisk().PictureOpened(1, 2));
+
+    session.SkinChosen(2);
+    session.ChooseLanguage(2);
+    session.FinishSaves();
+    EXPECT_EQ(RegistryOnDisk().SkinNumber(), 2);
+    const std::string settingsBytes = Bytes(folder / "Opt.dat");
+    const std::string registryBytes = Bytes(folder / "Rec.dat");
+    tarvelo::SettingsRecord settings;
+    tarvelo::LoadSettings(settings, folder / "Opt.dat");
+    EXPECT_EQ(settings.LanguageIndex(), 2);
+
+    session.Shutdown();
+    EXPECT_EQ(Bytes(folder / "Opt.dat"), settingsBytes) << "the exit writes what the change wrote";
+    EXPECT_EQ(Bytes(folder / "Rec.dat"), registryBytes);
+    EXPECT_TRUE(messages.errors.isEmpty());
+    EXPECT_EQ(messages.infos.size(), 1); // the winner's message, nothing about the files
+}
+
+struct DamagedCase {
+    const char* name;
+    const char* file;
+    std::size_t size; // of junk bytes
+};
+
+class DamagedFile : public GameSessionTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+// A file the game could not read holds what the player had: it is moved aside, never written over.
+TEST_P(DamagedFile, IsKeptBesideItselfBeforeItsFirstWrite) {
+    const DamagedCase& c = GetParam();
+    tarvelo::SettingsRecord settings;
+    tarvelo::PlayerRegistry registry;
+    registry.AddPlayer("Anna", "pw");
+    ASSERT_TRUE(tarvelo::SavePlayerFiles(settings, registry, folder.path()).empty());
+    const std::string junk(c.size, '\x5a');
+    std::ofstream(folder / c.file, std::ios::binary | std::ios::trunc) << junk;
+
+    session.SetView(&view);
+    session.LoadPlayerFiles();
+    const qsizetype loadErrors = messages.errors.size();
+    session.AddPlayer("Boris", "pw");
+    session.ChooseLanguage(2);
+    session.FinishSaves();
+    session.AddPlayer("Vera", "pw"); // a second write moves nothing more
+    session.Shutdown();
+
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        if (entry.path().filename().string().starts_with(std::string(c.file) + ".damaged-"))
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Bytes(kept[0]), junk);
+    EXPECT_EQ(std::filesystem::file_size(folder / c.file),
+              std::string(c.file) == "Rec.dat" ? tarvelo::PlayerRegistrySize : tarvelo::SettingsRecordSize);
+    ASSERT_EQ(messages.infos.size(), 1) << messages.infos.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(messages.infos[0].contains(QString::fromStdString((folder / c.file).string())));
+    EXPECT_TRUE(messages.infos[0].contains(QString::fromStdString(kept[0].string())));
+    EXPECT_EQ(messages.errors.size(), loadErrors) << "no error beyond the start-up's";
+    EXPECT_EQ(RegistryOnDisk().Bytes(), session.Registry().Bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile,
+                         ::testing::Values(DamagedCase{"OneByteRegistry", "Rec.dat", 1},
+                                           DamagedCase{"RegistryTooLong", "Rec.dat", tarvelo::PlayerRegistrySize + 1},
+                                           DamagedCase{"SettingsCutShort", "Opt.dat", 700}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A save into a folder that has become read-only is said once; the file on disk stays whole, and the
+// next change after the folder is writable again saves everything.
+TEST_F(GameSessionTest, AFailedSaveIsSaidOnceAndTheNextChangeSavesItAll) {
+    namespace fs = std::filesystem;
+    const fs::path game = folder / "game";
+    fs::create_directory(game);
+    {
+        tarvelo::SettingsRecord settings;
+        tarvelo::PlayerRegistry registry;
+        registry.AddPlayer("Anna", "pw");
+        ASSERT_TRUE(tarvelo::SavePlayerFiles(settings, registry, game).empty());
+    }
+    // The scenario runs as an unprivileged user, for whom the folder's permission bits count.
+    for (const char* name : {"", "Opt.dat", "Rec.dat"})
+        ASSERT_EQ(::chown((game / name).c_str(), 65534, 65534), 0);
+    fs::permissions(folder.path(), fs::perms(0755));
+    const std::string before = Bytes(game / "Rec.dat");
+    const int result = support::RunInChild([&] {
+        if (!support::BecomeUnprivileged())
+            return support::CannotDropRoot;
+        Messages said;
+        tarvelo::testing::ScriptedRandom digits{{1}};
+        GameSession child(QString::fromStdString(game.string()), said, nullptr, &digits);
+        child.LoadPlayerFiles();
+        fs::permissions(game, fs::perms(0555));
+        child.SinglePlayerChosen(1, QStringLiteral("Anna"));
+        digits.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
+        child.PictureChosen(1);
+        child.MatchInPlay().MarkCellTaken({1, 1});
+        child.MatchInPlay().MarkCellTaken({1, 3});
+        child.BoardClick(tarvelo::Cell{1, 2});
+        child.BoardClick(tarvelo::Cell{2, 2}); // the win: picture 2 opens
+        child.FinishSaves();
+        child.SkinChosen(2); // a second failing change says nothing more
+        child.FinishSaves();
+        if (said.errors.size() != 1 || !said.errors[0].startsWith(QString::fromStdString((game / "Rec.dat").string())))
+            return 1;
+        if (Bytes(game / "Rec.dat") != before)
+            return 2; // the old file must stay whole
+        fs::permissions(game, fs::perms(0755));
+        child.AddPlayer("Boris", "pw");
+        child.FinishSaves();
+        tarvelo::PlayerRegistry onDisk;
+        tarvelo::LoadPlayerRegistry(onDisk, game / "Rec.dat");
+        if (!onDisk.PictureOpened(1, 2) || onDisk.SkinNumber() != 2 || onDisk.PlayerName(2) != "Boris")
+            return 3;
+        return said.errors.size() == 1 ? 0 : 4;
+    });
+    if (result == support::CannotDropRoot)
+        GTEST_SKIP() << "cannot drop root privileges here";
+    EXPECT_EQ(result, 0);
+}
+
 } // namespace
+
+int main(int argc, char** argv) {
+    // The writing thread's outcomes reach the session through the event queue of this thread.
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
