@@ -6,6 +6,8 @@
 
 #include "app/CommandLine.h"
 #include "app/GameLocations.h"
+#include "app/QuitSignals.h"
+#include "app/SingleInstance.h"
 #include "match/Random.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
@@ -27,6 +29,16 @@ namespace {
 // The executable's folder, known before the QApplication exists: the link Qt reads for it too.
 QString ExecutableFolder() {
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+}
+
+// Said by a second start that could not ask the running copy to come to the front (no session bus).
+QString AlreadyRunningText(const QString& playerFolder) {
+    const QString locale = qEnvironmentVariable("LANGUAGE") + qEnvironmentVariable("LC_ALL") +
+                           qEnvironmentVariable("LC_MESSAGES") + qEnvironmentVariable("LANG");
+    return (locale.startsWith(QLatin1String("ru"))
+                ? QString::fromUtf8("Tarvelo уже запущена для файлов игрока в %1.")
+                : QStringLiteral("Tarvelo is already running for the player files in %1."))
+        .arg(playerFolder);
 }
 
 } // namespace
@@ -55,6 +67,17 @@ int main(int argc, char** argv) {
         prompt.error(problem);
     if (locations.playerFiles.isEmpty())
         return 1; // never the working directory
+    // One copy per player folder: a second start brings the first window to the front and ends.
+    SingleInstance instance(QStringLiteral(TARVELO_APP_ID), locations.playerFiles);
+    switch (instance.ClaimPlayerFolder()) {
+    case SingleInstance::Claim::First:
+        break;
+    case SingleInstance::Claim::Activated:
+        return 0;
+    case SingleInstance::Claim::AlreadyRunning:
+        prompt.info(AlreadyRunningText(locations.playerFiles));
+        return 0;
+    }
     const GameFolders folders{locations.gameFiles, locations.playerFiles};
     SdlMusicPlayer player(sound);
     MusicController audio(
@@ -65,6 +88,16 @@ int main(int argc, char** argv) {
         seeded = std::make_unique<tarvelo::SeededRandom>(*options.seed);
     GameWindows windows(folders, prompt, &audio, seeded.get());
     prompt.ShowBoxesOver(&windows.Main());
+    instance.SetWindow(&windows.Main());
+    // A logout, a shutdown, Ctrl+C or a closed terminal end the game as Exit does: the main window
+    // closes (its files are written) and the program ends with status 0, dialogs open or not. So
+    // does a session manager that ends the desktop session.
+    const auto quit = [&windows] {
+        windows.Main().close();
+        QCoreApplication::exit(0);
+    };
+    QuitSignals quitSignals(quit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, quit);
     windows.StartAndShow(&*pictures);
     return app.exec();
 }

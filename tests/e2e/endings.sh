@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# A player's progress survives every way the game can end, and a second start for the same player
+# files never runs a second game. Each case runs the real game on a private X server with a window
+# manager and a session bus of its own:
+#   - a new player wins picture 1 (mouse clicks on the real window), then the game is ended by
+#     SIGTERM, SIGINT, SIGHUP, SIGKILL or the end of its X server; a new start finds the player
+#     with picture 2 open;
+#   - a second start with the same player folder ends at once with status 0 and the first window is
+#     the active one; a start with another folder runs beside it; without a session bus, the second
+#     start says that the game runs and ends with status 0.
+# usage: endings.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER
+set -euo pipefail
+
+game_dir=$1 tarvelo=$2 datafiles=$3 checker=$4
+root=$(mktemp -d)
+xpid= wmpid= pid=
+cleanup() {
+  for p in $pid $wmpid $xpid; do kill -9 "$p" 2>/dev/null || true; done
+  rm -rf "$root"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# Waits until `$@` succeeds, at most $limit tenths of a second (default 100).
+wait_until() {
+  local limit=${limit:-100}
+  for _ in $(seq 1 "$limit"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A private X server with openbox on it; DISPLAY names it.
+start_desktop() {
+  exec 9>"$root/display"
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xpid=$!
+  exec 9>&-
+  limit=100 wait_until test -s "$root/display" || fail "no X server"
+  export DISPLAY=":$(head -n 1 "$root/display")"
+  openbox >/dev/null 2>&1 &
+  wmpid=$!
+  limit=50 wait_until xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "no window manager"
+}
+stop_desktop() {
+  kill "$wmpid" "$xpid" 2>/dev/null || true
+  wait "$wmpid" "$xpid" 2>/dev/null || true
+  wmpid= xpid=
+}
+
+# A fresh runtime folder: the game's files, a fresh Opt.dat and an empty Rec.dat.
+new_folder() {
+  local folder=$root/$1
+  mkdir -p "$folder"
+  cp -r "$game_dir"/. "$folder"/
+  rm -f "$folder/Opt.dat" "$folder/Rec.dat" "$folder/tarvelo"
+  "$datafiles" "$folder" >/dev/null
+  cp "$tarvelo" "$folder/tarvelo"
+  echo "$folder"
+}
+
+# Starts the game of a folder and waits for its main window: sets pid, wid and menu.
+start_game() {
+  (cd "$1" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec ./tarvelo --seed 22 >"$1/run.log" 2>&1) &
+  pid=$!
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tarvelo$' | head -n 1) || true
+  [[ -n $wid ]] || { cat "$1/run.log" >&2; fail "no window of the game"; }
+  local height
+  height=$(xdotool getwindowgeometry --shell "$wid" | awk -F= '/HEIGHT/{print $2}')
+  menu=$((height - 514))
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+}
+
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep "${3:-0.25}"; }
+boxes() { xdotool search --onlyvisible --name '^Tarvelo$' 2>/dev/null | wc -l; }
+window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+focus_main() { xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"; }
+
+# Game > New player "Mira", Game > Single game, picture 1 won by clicking its cells, the result
+# box closed and the closing click: picture 2 is open to Mira.
+play_and_win() {
+  focus_main
+  xdotool key alt+g n
+  limit=100 wait_until window_named '^New player$' || fail "no new-player dialog"
+  xdotool type --delay 20 Mira; xdotool key Tab
+  xdotool type --delay 20 e2e-Secret7; xdotool key Tab
+  xdotool type --delay 20 e2e-Secret7; xdotool key Return
+  limit=50 wait_until bash -c '! xdotool search --onlyvisible --name "^New player$" >/dev/null 2>&1'
+  focus_main
+  xdotool key F2
+  limit=100 wait_until window_named '^Single game$' || fail "no single-game dialog"
+  sleep 0.3
+  xdotool key Down Tab
+  xdotool type --delay 20 e2e-Secret7
+  xdotool key Return
+  limit=50 wait_until bash -c '! xdotool search --onlyvisible --name "^Single game$" >/dev/null 2>&1'
+  focus_main
+  click $((40 + 48)) $((menu + 88 + 28)) 0.7
+  local finished=0
+  for _ in $(seq 1 8); do
+    for r in 1 2 3; do
+      for c in 1 2 3; do
+        click $(((c - 1) * 187 + 93)) $((menu + 50 + (r - 1) * 152 + 76)) 0.2
+        if (($(boxes) > 1)); then finished=1; break 3; fi
+      done
+    done
+  done
+  ((finished)) || fail "the match did not end"
+  xdotool key Return
+  limit=50 wait_until bash -c '(( $(xdotool search --onlyvisible --name "^Tarvelo$" 2>/dev/null | wc -l) == 1 ))'
+  focus_main
+  click 8 $((menu + 500)) 0.5 # the closing click: picture 2 opens
+}
+
+# Waits for the game to end and sets `status` to its exit status (not in a subshell: only this
+# shell can wait for its child).
+ended() {
+  limit=100 wait_until bash -c "! kill -0 $pid 2>/dev/null" || fail "the game did not end"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+}
+
+# ---- every way of ending the game keeps what was played
+for ending in TERM INT HUP KILL xserver; do
+  echo "== ending by $ending"
+  start_desktop
+  folder=$(new_folder "end-$ending")
+  start_game "$folder"
+  play_and_win
+  case $ending in
+    xserver)
+      kill "$xpid"
+      ended
+      ;;
+    *)
+      kill -s "$ending" "$pid"
+      ended
+      ;;
+  esac
+  case $ending in
+    TERM | INT | HUP) [[ $status == 0 ]] || fail "SIG$ending: exit status $status, not 0" ;;
+    KILL) [[ $status == 137 ]] || fail "SIGKILL: exit status $status" ;;
+  esac
+  grep -E "ERROR: (Address|Leak|Thread)Sanitizer|runtime error:" "$folder/run.log" && fail "sanitizer report"
+  stop_desktop
+  "$checker" "$folder/Rec.dat" Mira e2e-Secret7 5 || fail "after $ending: Mira and picture 2 are not on disk"
+  echo "ok: $ending (status $status)"
+done
+
+# ---- one copy per player folder
+echo "== a second start"
+start_desktop
+eval "$(dbus-launch --sh-syntax)"
+first=$(new_folder first)
+start_game "$first"
+first_pid=$pid first_wid=$wid
+# Another window takes the focus; the second start must bring the first back.
+other=$(new_folder other)
+start_game "$other"
+other_pid=$pid other_wid=$wid
+[[ $(xdotool getactivewindow) == "$other_wid" ]] || fail "the other folder's window is not active"
+(cd "$first" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy timeout 20 ./tarvelo >"$first/second.log" 2>&1) ||
+  fail "the second start ended with status $?"
+limit=50 wait_until bash -c "[[ \$(xdotool getactivewindow) == $first_wid ]]" ||
+  fail "the first window is not the active one after the second start"
+[[ $(xdotool search --onlyvisible --name '^Tarvelo$' | wc -l) == 2 ]] || fail "a second game window is open"
+kill -0 "$other_pid" || fail "the game of the other folder does not run beside the first"
+kill -TERM "$first_pid" "$other_pid"
+pid=$first_pid; ended; [[ $status == 0 ]] || fail "the first copy ended with status $status"
+pid=$other_pid; ended; [[ $status == 0 ]] || fail "the other copy ended with status $status"
+kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
+
+echo "== a second start without a session bus"
+start_game "$first"
+first_pid=$pid
+(cd "$first" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec ./tarvelo >"$first/second.log" 2>&1) &
+second=$!
+box=
+for _ in $(seq 1 100); do
+  box=$(xdotool search --onlyvisible --pid "$second" --name '^Tarvelo$' 2>/dev/null | head -n 1) || true
+  [[ -n $box ]] && break
+  sleep 0.1
+done
+[[ -n $box ]] || fail "the second start said nothing"
+xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+xdotool key Return
+pid=$second; ended
+[[ $status == 0 ]] || fail "the second start without a bus ended with status $status"
+kill -TERM "$first_pid"
+pid=$first_pid; ended; [[ $status == 0 ]] || fail "the first copy ended with status $status"
+stop_desktop
+echo "all endings passed"
