@@ -75,7 +75,11 @@ public:
         if (s_.view_)
             s_.view_->SetLabelVisible(label, visible);
     }
-    void ShowMessage(const std::string& text) override { s_.prompt_.info(QString::fromStdString(text)); }
+    // The rules show a message only for the result of a match.
+    void ShowMessage(const std::string& text) override {
+        Show(&SessionView::MatchEnding);
+        s_.prompt_.info(QString::fromStdString(text));
+    }
     std::string Text(RulesText text) const override {
         switch (text) {
         case RulesText::Difference:

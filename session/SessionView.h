@@ -33,6 +33,9 @@ public:
     virtual void StartAnimation() = 0;
     virtual void StopAnimation() = 0;
 
+    // A match has ended and its result is about to be shown.
+    virtual void MatchEnding() = 0;
+
     // The gallery of the current player's pictures (GameSession::Values().CurrentPlayer).
     virtual void ShowGallery() = 0;
     virtual void HideGallery() = 0;

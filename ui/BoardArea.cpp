@@ -26,7 +26,10 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(20, 20, 20), 8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.drawRect(outline);
-        painter.setPen(QPen(QColor(255, 225, 0), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        if (markLocked_)
+            painter.setPen(QPen(QColor(170, 170, 170), 4, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
+        else
+            painter.setPen(QPen(QColor(255, 225, 0), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.drawRect(outline);
     }
     if (!painted_) {
@@ -35,12 +38,13 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     }
 }
 
-void BoardArea::SetKeyboardMark(const QRect& rect) {
-    if (rect == mark_)
+void BoardArea::SetKeyboardMark(const QRect& rect, bool locked) {
+    if (rect == mark_ && locked == markLocked_)
         return;
     // The old outline and the new one are painted again.
     update(mark_);
     mark_ = rect;
+    markLocked_ = locked;
     update(mark_);
 }
 

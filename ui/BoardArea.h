@@ -18,9 +18,10 @@ public:
 
     // The keyboard's mark: an outline drawn round `rect` (client coordinates) over whatever the area
     // shows, or none for an empty rectangle. It marks the keys' cell on the board or the focused
-    // thumbnail of the gallery.
-    void SetKeyboardMark(const QRect& rect);
+    // thumbnail of the gallery; round a locked picture it is grey and broken, not yellow.
+    void SetKeyboardMark(const QRect& rect, bool locked = false);
     QRect KeyboardMark() const { return mark_; }
+    bool KeyboardMarkLocked() const { return markLocked_; }
 
 signals:
     // Client coordinates of the pointer.
@@ -44,6 +45,7 @@ private:
 
     QImage screen_;
     QRect mark_;
+    bool markLocked_ = false;
     bool pressed_ = false;
     bool painted_ = false;
 };

@@ -79,6 +79,7 @@ QString BoardRenderer::LoadSkin(int skin, const GameFolders& folders) {
     SetDot(loads[2].image);
     images_.HeaderImage = loads[3].image;
     CutDigitTiles(loads[0].image);
+    skin_ = skin;
     return {};
 }
 
@@ -297,8 +298,8 @@ void BoardRenderer::MarkCell(std::optional<tarvelo::Cell> cell) {
     area_.SetKeyboardMark(QRect((cell->column - 1) * w, board::BoardTop + (cell->row - 1) * h, w, h));
 }
 
-void BoardRenderer::MarkRect(const QRect& clientRect) {
-    area_.SetKeyboardMark(clientRect);
+void BoardRenderer::MarkRect(const QRect& clientRect, bool locked) {
+    area_.SetKeyboardMark(clientRect, locked);
 }
 
 void BoardRenderer::HideMark() {

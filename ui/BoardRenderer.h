@@ -54,6 +54,8 @@ public:
     // Loads the four pictures of skin 1 or 2 and uses them. All four are read before anything is
     // replaced: on a failure (its message returned) the skin in use stays as it was.
     QString LoadSkin(int skin, const GameFolders& folders);
+    // The skin whose pictures are in use: 1 until another has loaded.
+    int Skin() const { return skin_; }
     // The header picture of the skin in use with its key colour see-through; null when it failed.
     QImage KeyedHeader() const;
     // Thumbnail 1..24 as the gallery shows it, with the lock over it when `locked`.
@@ -79,7 +81,7 @@ public:
     // ---- the keyboard's mark: an outline round a board cell or round a rectangle of the client
     // area (a gallery thumbnail), or none.
     void MarkCell(std::optional<tarvelo::Cell> cell);
-    void MarkRect(const QRect& clientRect);
+    void MarkRect(const QRect& clientRect, bool locked = false);
     void HideMark();
 
 signals:
@@ -101,4 +103,5 @@ private:
     std::array<QImage, 10> scaledTiles_; // DigitTiles stretched to the current cell size
     QImage dotKeyed_;                    // DotImage with its key colour see-through
     bool lineFramesStale_ = true;        // LineFrames are not yet made for this layout and dot
+    int skin_ = 1;
 };

@@ -10,6 +10,7 @@
 #include "ui/Fonts.h"
 #include "ui/BoardRenderer.h"
 #include "ui/PictureControl.h"
+#include "ui/QtTexts.h"
 #include "session/Prompt.h"
 
 #include <QAction>
@@ -231,6 +232,13 @@ void MainWindow::BuildMenu() {
     skinOneAction_->setObjectName(QStringLiteral("skinOneAction"));
     skinTwoAction_ = skinsMenu_->addAction(fixedtext::SkinItem(2), this, [this] { SkinCommand(2); });
     skinTwoAction_->setObjectName(QStringLiteral("skinTwoAction"));
+    auto* skins = new QActionGroup(this);
+    skins->setExclusive(true);
+    for (QAction* item : {skinOneAction_, skinTwoAction_}) {
+        item->setCheckable(true);
+        skins->addAction(item);
+    }
+    skinOneAction_->setChecked(true);
     soundMenu_ = addMenu(optionsMenu_, "soundMenu", QStringLiteral("Sound"));
     sfxAction_ = soundMenu_->addAction(QStringLiteral("SFX"));
     sfxAction_->setObjectName(QStringLiteral("sfxAction"));
@@ -295,6 +303,7 @@ void MainWindow::SetLabelVisible(PanelLabel label, bool visible) {
 
 void MainWindow::ApplyLanguage() {
     const int index = session_.LanguageIndex();
+    UseQtTextsOf(index);
     if (index == 1)
         englishAction_->setChecked(true);
     else if (index == 2)
@@ -408,6 +417,10 @@ void MainWindow::AboutCommand() {
     ShowModal(&MainWindow::aboutBox_);
 }
 
+void MainWindow::ShowSkinInUse() {
+    (renderer_->Skin() == 2 ? skinTwoAction_ : skinOneAction_)->setChecked(true);
+}
+
 void MainWindow::OptionsMenuOpening() {
     skinsMenu_->setEnabled(session_.SkinsCanChange());
 }
@@ -415,10 +428,12 @@ void MainWindow::OptionsMenuOpening() {
 void MainWindow::SkinCommand(int skin) {
     const QString failure = renderer_->LoadSkin(skin, folders_);
     if (!failure.isEmpty()) {
+        ShowSkinInUse(); // the item chosen took the check; the skin in use keeps it
         session_.Messages().error(failure);
         return;
     }
     session_.SkinChosen(skin);
+    ShowSkinInUse();
     headerPicture_->SetPicture(renderer_->KeyedHeader());
     renderer_->ShowBackground();
 }

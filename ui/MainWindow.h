@@ -80,6 +80,7 @@ private:
     void ResetAnimationPhase() override;
     void StartAnimation() override;
     void StopAnimation() override;
+    void MatchEnding() override { HideKeyboardMarks(); } // the result is seen without the keys' mark
     void ShowGallery() override;
     void HideGallery() override;
 
@@ -97,6 +98,7 @@ private:
     void RecordsCommand();
     void OptionsMenuOpening(); // the skins can change only between matches
     void SkinCommand(int skin);
+    void ShowSkinInUse(); // the Skins submenu checks the skin in use
     void RulesCommand();
     void AboutCommand();
     // The dialog a member names, built first when the other windows are not yet.

@@ -165,5 +165,6 @@ void MainWindow::GalleryKey(int key) {
             ++place;
         galleryFocus_ = category * per + place + 1;
     }
-    renderer_->MarkRect(thumbnails_[galleryFocus_]->geometry().adjusted(-8, -8, 8, 8));
+    renderer_->MarkRect(thumbnails_[galleryFocus_]->geometry().adjusted(-8, -8, 8, 8),
+                        !session_.PictureOpen(galleryFocus_));
 }

@@ -41,6 +41,7 @@ public:
     void ResetAnimationPhase() override {}
     void StartAnimation() override {}
     void StopAnimation() override {}
+    void MatchEnding() override {}
     void ShowGallery() override { ++galleryShowings; }
     void HideGallery() override { ++galleryHidings; }
 

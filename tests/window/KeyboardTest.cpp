@@ -48,6 +48,18 @@ protected:
     }
     bool MarksCell(int c, int r) { return Mark() == CellRect(c, r); }
     bool MarksThumbnail(int picture) { return Mark().contains(Thumbnail(picture)->geometry()); }
+    // Pixels of the mark's light line down its left side that are yellow, and that are grey.
+    std::pair<int, int> MarkLineColours() {
+        const QImage shown = Area()->grab().toImage();
+        const QRect outline = Mark().adjusted(4, 4, -5, -5);
+        int yellow = 0, grey = 0;
+        for (int y = outline.top(); y <= outline.bottom(); ++y) {
+            const QColor c = shown.pixelColor(outline.left(), y);
+            yellow += Near(c, QColor(255, 225, 0)) ? 1 : 0;
+            grey += Near(c, QColor(170, 170, 170)) ? 1 : 0;
+        }
+        return {yellow, grey};
+    }
     // Game > Single game from its shortcut, the dialog answered with keys: Anna and her password.
     void SignInWithKeys() {
         AnswerNextModal([this](QWidget*) {
@@ -87,7 +99,10 @@ TEST_F(KeyboardTest, ASingleGameIsWonFromTheFirstKeyPressToTheClosingEnter) {
     EXPECT_TRUE(MarksCell(2, 2)) << "the centre at the start";
     Key(Qt::Key_Left);
     EXPECT_TRUE(MarksCell(1, 2));
+    QRect markUnderResult(0, 0, 1, 1);
+    prompt.duringInfo = [this, &markUnderResult] { markUnderResult = Mark(); };
     Key(Qt::Key_Space);
+    EXPECT_TRUE(markUnderResult.isEmpty()) << "the result is seen without the keys' mark";
     EXPECT_EQ(audio.effects, 1); // as a click does
     ASSERT_EQ(prompt.infos, QStringList{"Anna. You are the winner! We congratulate you!"});
     ASSERT_TRUE(State().PendingWin);
@@ -163,8 +178,11 @@ TEST_F(KeyboardTest, ThumbnailsAreChosenWithTheArrowsLockedOnesIncluded) {
     SignInWithKeys();
     Key(Qt::Key_Left);
     EXPECT_TRUE(MarksThumbnail(2)) << "the newest open picture: the second of Cars (tie with Nature's)";
+    EXPECT_GT(MarkLineColours().first, 0) << "yellow round an open picture";
     Key(Qt::Key_Right);
     EXPECT_TRUE(MarksThumbnail(8));
+    EXPECT_EQ(MarkLineColours().first, 0) << "the frame shows that picture 8 is locked";
+    EXPECT_GT(MarkLineColours().second, 0);
     Key(Qt::Key_Return); // locked: as a click on it, nothing starts
     EXPECT_EQ(Game().Values().CurrentPicture, 8);
     EXPECT_FALSE(State().SingleGameActive);

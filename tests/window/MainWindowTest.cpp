@@ -363,21 +363,36 @@ TEST_F(GameWindowTest, SkinsChangeOnlyBetweenMatchesAndFailuresKeepTheOldSkin) {
     openOptions();
     EXPECT_TRUE(skinsMenu->isEnabled());
 
+    EXPECT_TRUE(Action("skinOneAction")->isChecked());
     Trigger("skinTwoAction");
     EXPECT_EQ(Game().Registry().SkinNumber(), 2);
     EXPECT_TRUE(Near(Images().BackgroundImage.pixelColor(5, 5), BackgroundColor(2)));
+    EXPECT_TRUE(Action("skinTwoAction")->isChecked());
+    EXPECT_FALSE(Action("skinOneAction")->isChecked());
     QFile::remove(Path("datas/Border.bmp"));
     Trigger("skinOneAction");
     ASSERT_EQ(prompt.errors, QStringList{"Cannot open file " + Path("datas/Border.bmp")});
     EXPECT_EQ(Game().Registry().SkinNumber(), 2);
     EXPECT_TRUE(Near(Images().BackgroundImage.pixelColor(5, 5), BackgroundColor(2)));
+    EXPECT_TRUE(Action("skinTwoAction")->isChecked()) << "the check stays on the skin in use";
 }
 
 TEST_F(GameWindowTest, LanguageSwitchReachesEverythingVisibleAndSurvivesARestart) {
+    // Qt's own texts, as an edit field's context menu shows them.
+    const auto qtSpeaksEnglish = [] {
+        QLineEdit field;
+        const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        for (QAction* item : menu->actions())
+            if (item->text().startsWith(QLatin1String("&Copy")))
+                return true;
+        return false;
+    };
     WriteRuntimeFolder(dir.path());
     Start();
+    EXPECT_TRUE(qtSpeaksEnglish());
     StartPicture(1);
     Trigger("russianAction");
+    EXPECT_FALSE(qtSpeaksEnglish()) << "Qt's texts follow the game's language";
     EXPECT_TRUE(Action("russianAction")->isChecked());
     EXPECT_FALSE(Action("englishAction")->isChecked());
     EXPECT_EQ(Main().findChild<QMenu*>(QStringLiteral("gameMenu"))->title(), "&Игра");
@@ -400,6 +415,8 @@ TEST_F(GameWindowTest, LanguageSwitchReachesEverythingVisibleAndSurvivesARestart
     Restart();
     EXPECT_TRUE(Action("russianAction")->isChecked());
     EXPECT_EQ(Action("singleGameAction")->text(), "&Одиночная игра");
+    Trigger("englishAction");
+    EXPECT_TRUE(qtSpeaksEnglish());
 }
 
 TEST_F(GameWindowTest, ClosingSavesBothFilesAndAFailedSaveLosesNothingElse) {

@@ -1,0 +1,29 @@
+#include "ui/QtTexts.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
+void UseQtTextsOf(int languageIndex) {
+    static QPointer<QTranslator> russian; // owned by the application, made at the first switch
+    static int inUse = 1;
+    const int wanted = languageIndex == 2 ? 2 : 1;
+    if (wanted == inUse || QCoreApplication::instance() == nullptr)
+        return;
+    if (wanted == 2) {
+        if (russian.isNull()) {
+            auto* translator = new QTranslator(QCoreApplication::instance());
+            // Without the translations installed Qt's texts stay English; the game works as ever.
+            if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                delete translator;
+                return;
+            }
+            russian = translator;
+        }
+        QCoreApplication::installTranslator(russian);
+    } else if (!russian.isNull()) {
+        QCoreApplication::removeTranslator(russian);
+    }
+    inUse = wanted;
+}
