@@ -1,6 +1,6 @@
 #pragma once
 // Everything the rules of a match do to the window goes through this interface.
-// The main window implements it; tests use a recording fake, so a whole match runs without Qt.
+// The game session implements it; tests use a recording fake, so a whole match runs without Qt.
 
 #include <cstdint>
 #include <string>
@@ -35,23 +35,10 @@ enum class RulesText {
     Lost,       // ". You lost.", after the player's name
 };
 
-class MatchView {
+// The board's pictures: what the rules ask of whatever draws the board.
+class BoardPictures {
 public:
-    virtual ~MatchView() = default;
-
-    // Score panel. Texts are UTF-8 and shown as plain text.
-    virtual void SetLabelText(PanelLabel label, const std::string& text) = 0;
-    virtual std::string LabelText(PanelLabel label) const = 0;
-    virtual void SetLabelColor(PanelLabel label, Rgb color) = 0;
-    virtual Rgb LabelColor(PanelLabel label) const = 0;
-    virtual void SetLabelVisible(PanelLabel label, bool visible) = 0;
-
-    // An information message box with one OK button; returns when it is closed.
-    virtual void ShowMessage(const std::string& text) = 0;
-
-    // The text in the current language, UTF-8.
-    virtual std::string Text(RulesText text) const = 0;
-    virtual void ApplyLanguage() = 0;
+    virtual ~BoardPictures() = default;
 
     // Board images: compose the digit tiles over the working picture (optionally repainting
     // the window after every cell), reset the working picture to the plain background,
@@ -69,8 +56,25 @@ public:
     virtual void ResetAnimationPhase() = 0;
     virtual void StartAnimation() = 0;
     virtual void StopAnimation() = 0;
+};
 
-    // The move sound; the window plays it only while SFX is switched on.
+class MatchView : public BoardPictures {
+public:
+    // Score panel. Texts are UTF-8 and shown as plain text.
+    virtual void SetLabelText(PanelLabel label, const std::string& text) = 0;
+    virtual std::string LabelText(PanelLabel label) const = 0;
+    virtual void SetLabelColor(PanelLabel label, Rgb color) = 0;
+    virtual Rgb LabelColor(PanelLabel label) const = 0;
+    virtual void SetLabelVisible(PanelLabel label, bool visible) = 0;
+
+    // An information message box with one OK button; returns when it is closed.
+    virtual void ShowMessage(const std::string& text) = 0;
+
+    // The text in the current language, UTF-8.
+    virtual std::string Text(RulesText text) const = 0;
+    virtual void ApplyLanguage() = 0;
+
+    // The move sound of a move made by a click; played only while SFX is switched on.
     virtual void PlayMoveEffect() = 0;
 
     // Gallery and picture progression of the current player and picture.

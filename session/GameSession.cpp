@@ -126,8 +126,9 @@ public:
     }
 
 private:
-    template <typename... Args, typename... Given>
-    void Show(void (SessionView::*change)(Args...), Given... given) {
+    // A change told to the main window, when there is one.
+    template <typename Class, typename... Args, typename... Given>
+    void Show(void (Class::*change)(Args...), Given... given) {
         if (s_.view_)
             (s_.view_->*change)(given...);
     }

@@ -8,10 +8,8 @@
 
 #include <QString>
 
-class SessionView {
+class SessionView : public tarvelo::BoardPictures {
 public:
-    virtual ~SessionView() = default;
-
     // Score panel. Texts are shown as plain text.
     virtual void SetLabelText(tarvelo::PanelLabel label, const QString& text) = 0;
     virtual void SetLabelColor(tarvelo::PanelLabel label, tarvelo::Rgb color) = 0;
@@ -21,17 +19,6 @@ public:
     virtual void LanguageChanged() = 0;
     // Players were added or loaded: the commands that need a player follow.
     virtual void PlayersChanged() = 0;
-
-    // The board's pictures, as tarvelo::MatchView describes them.
-    virtual void ComposeBoard(bool repaintEachCell) = 0;
-    virtual void ResetWorkingPicture() = 0;
-    virtual void FitPicture(int pictureNumber) = 0;
-    virtual void ShowWorkingPicture() = 0;
-    virtual void LayoutBoard() = 0;
-    virtual void PaintBoard() = 0;
-    virtual void ResetAnimationPhase() = 0;
-    virtual void StartAnimation() = 0;
-    virtual void StopAnimation() = 0;
 
     // A match has ended and its result is about to be shown.
     virtual void MatchEnding() = 0;
