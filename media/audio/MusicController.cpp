@@ -94,7 +94,7 @@ void MusicController::MusicSwitched(bool checked) {
     else if (musicOn_)
         PlayCurrentTrack();
     else
-        player_.Stop();
+        player_.Release(); // stops the track, and the synthesizer's memory goes back
 }
 
 void MusicController::StopAll() {

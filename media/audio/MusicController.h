@@ -46,8 +46,8 @@ public:
     // MusicTrack where it was, so switching Music off and on tries the same track again. Without
     // an audio device the first call reports that once and every later call does nothing.
     void StartMusic(bool musicChecked) override;
-    // The Music switch has flipped: off stops the track at once and starts nothing; on starts the
-    // next track of the rotation from its beginning.
+    // The Music switch has flipped: off stops the track at once, starts nothing and releases the
+    // player's synthesizer; on starts the next track of the rotation from its beginning.
     void MusicSwitched(bool checked) override;
 
     // Shutdown: stops the effect still playing, then the music. No track starts afterwards.

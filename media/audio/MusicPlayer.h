@@ -18,6 +18,9 @@ public:
     virtual void Play() = 0;
     // Stops the track at once. Sends no notice; does nothing when nothing is open or playing.
     virtual void Stop() = 0;
+    // Stops and closes the track, and gives back what the player holds to play one (its synthesizer
+    // and soundfont); the next Open loads them again. Nothing for a player that holds nothing.
+    virtual void Release() {}
     // True unless a track is playing.
     virtual bool IsStopped() const = 0;
     // The file of the open track, empty when none is open.
