@@ -322,6 +322,7 @@ bool SdlMusicPlayer::Open(const QString& path, QString* error) {
     if (!Load(soundFont, midi, error)) {
         delete synth_;
         synth_ = nullptr;
+        soundFontBytes_ = 0;
         if (error)
             *error = QStringLiteral("Cannot play %1: %2").arg(path, *error);
         return false;
@@ -367,13 +368,17 @@ bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QStr
     int loaded = FLUID_FAILED;
     const int memory = subset.isEmpty() ? -1 : memfd_create("tarvelo-soundfont", MFD_CLOEXEC);
     if (memory >= 0 && write(memory, subset.constData(), size_t(subset.size())) == subset.size()) {
+        soundFontBytes_ = subset.size();
         subset = QByteArray();
-        loaded = sdl.FluidSynthSfload(synth_->synth, QByteArray("/proc/self/fd/" + QByteArray::number(memory)).constData(), 1);
+        const QByteArray name = "/proc/self/fd/" + QByteArray::number(memory);
+        loaded = sdl.FluidSynthSfload(synth_->synth, name.constData(), 1);
     }
     if (memory >= 0)
         close(memory);
-    if (loaded == FLUID_FAILED)
+    if (loaded == FLUID_FAILED) {
+        soundFontBytes_ = QFileInfo(soundFont).size();
         loaded = sdl.FluidSynthSfload(synth_->synth, QFile::encodeName(soundFont).constData(), 1);
+    }
     if (loaded == FLUID_FAILED)
         return fail(QStringLiteral("FluidSynth cannot read the soundfont %1").arg(soundFont));
 
@@ -418,6 +423,7 @@ void SdlMusicPlayer::Close() {
     Stop();
     delete synth_;
     synth_ = nullptr;
+    soundFontBytes_ = 0;
     fileName_.clear();
 }
 

@@ -108,6 +108,8 @@ public:
     void SetEndNotice(std::function<void()> notice) override { notice_ = std::move(notice); }
     // Deletes the synthesizer with its soundfont and gives the freed memory back to the system.
     void Release() override;
+    // The size of the soundfont the open track's synthesizer was given (0 when none is open).
+    qint64 SoundFontBytes() const { return soundFontBytes_; }
 
 private:
     friend class SdlSound;
@@ -122,6 +124,7 @@ private:
     QStringList soundFonts_;
     QString fileName_;
     Synth* synth_ = nullptr;
+    qint64 soundFontBytes_ = 0;
     bool hooked_ = false;            // Render is SDL2_mixer's music hook
     std::atomic<bool> playing_{false}; // cleared by Render when the track has played to its end
     // Counts Open/Play/Stop; a notice carries the count of the play it belongs to, so a notice
