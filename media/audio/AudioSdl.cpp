@@ -18,6 +18,7 @@
 #include <numbers>
 #include <system_error>
 
+
 namespace {
 
 constexpr int EffectChannel = 0;
@@ -328,6 +329,9 @@ bool SdlMusicPlayer::Open(const QString& path, QString* error) {
         return false;
     }
     fileName_ = path;
+    // What the loading freed (the cut soundfont, the synthesizer's reading of it) goes back to the
+    // system rather than staying with the allocator.
+    malloc_trim(0);
     return true;
 }
 

@@ -21,7 +21,9 @@ template <typename Function> bool Resolve(void* library, const char* name, Funct
 SdlMixerLoad LoadSdlMixerLibrary(const char* file, const char* fluidSynthFile) {
     SdlMixerLoad loaded;
     // Never closed: SDL's threads and atexit handlers may outlive any owner here.
-    void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily: of the thousands of calls these libraries and theirs make to one another, the
+    // sound uses a few, and binding them all up front costs memory the game never uses.
+    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) {
         loaded.error = QString::fromUtf8(dlerror());
         return loaded;
@@ -55,7 +57,7 @@ SdlMixerLoad LoadSdlMixerLibrary(const char* file, const char* fluidSynthFile) {
                 Resolve(library, "SDL_FreeAudioStream", a.FreeAudioStream, e);
     if (!loaded.ok)
         return loaded;
-    void* fluid = dlopen(fluidSynthFile, RTLD_NOW | RTLD_LOCAL);
+    void* fluid = dlopen(fluidSynthFile, RTLD_LAZY | RTLD_LOCAL);
     if (fluid == nullptr) {
         loaded.ok = false;
         loaded.error = QString::fromUtf8(dlerror());

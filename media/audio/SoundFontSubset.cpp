@@ -391,35 +391,32 @@ QByteArray SubsetOf(QIODevice& sf2, const std::set<PresetId>& wanted, QString* e
         sampleNumber[s] = int(sampleNumber.size());
 
     // The sample data: each sample kept with the 46 points that follow it (the guard the format
-    // asks for, which the synthesizer's interpolation may read), its offsets moved with it.
+    // asks for, which the synthesizer's interpolation may read), its offsets moved with it. The
+    // file is written into one block reserved at its final size, the samples read straight into it:
+    // a soundfont being cut costs no more than the cut one.
     const quint32 points = smpl->second.size / 2;
     const bool withSm24 = sm24 != samples.end() && sm24->second.size >= points;
-    QByteArray smplOut, sm24Out, shdrOut;
+    struct Piece {
+        quint32 start, copied, length; // in points: where it starts, how many are read, how many written
+    };
+    std::vector<Piece> pieces;
+    QByteArray shdrOut;
+    quint32 outPoints = 0;
     for (const int s : keptSamples) {
         QByteArray sample(sampleHeaders.At(s), sampleHeaders.size);
         const quint32 start = Le(sample.constData() + 20, 4), stop = Le(sample.constData() + 24, 4);
-        const bool rom = Le(sample.constData() + 44, 2) & SampleRom;
+        const bool rom = Le(sample.constData() + 44, 2) & SampleRom; // no data here; the synthesizer ignores it
         if (start > stop || stop > points)
             return fail(QStringLiteral("a sample lies outside the sample data"));
-        // A ROM sample has no data here; the synthesizer ignores it.
-        const quint32 copyEnd = rom ? start : std::min(points, stop + 46);
-        const quint32 length = rom ? 0 : stop - start + 46;
-        const quint32 newStart = quint32(smplOut.size() / 2);
-        QByteArray part;
-        if (!ReadAt(sf2, smpl->second.offset + 2 * qint64(start), 2 * qint64(copyEnd - start), part))
-            return fail(QStringLiteral("the sample data is cut short"));
-        smplOut += part + QByteArray(2 * qsizetype(length - (copyEnd - start)), '\0');
-        if (withSm24) {
-            if (!ReadAt(sf2, sm24->second.offset + start, copyEnd - start, part))
-                return fail(QStringLiteral("the sample data is cut short"));
-            sm24Out += part + QByteArray(qsizetype(length - (copyEnd - start)), '\0');
-        }
+        const Piece piece{start, rom ? 0 : std::min(points, stop + 46) - start, rom ? 0 : stop - start + 46};
         for (const int field : {20, 24, 28, 32}) // start, end, loop start, loop end
-            PutLe(sample, field, Le(sample.constData() + field, 4) - start + newStart, 4);
+            PutLe(sample, field, Le(sample.constData() + field, 4) - start + outPoints, 4);
         const int link = int(Le(sample.constData() + 42, 2));
         if (const auto other = sampleNumber.find(link); other != sampleNumber.end())
             PutLe(sample, 42, std::uint32_t(other->second), 2);
         shdrOut += sample;
+        pieces.push_back(piece);
+        outPoints += piece.length;
     }
     QByteArray eos(46, '\0');
     eos.replace(0, 3, "EOS");
@@ -428,17 +425,47 @@ QByteArray SubsetOf(QIODevice& sf2, const std::set<PresetId>& wanted, QString* e
     ZoneLists presetsOut{}, instrumentsOut{};
     CopyZones(presets, presetList, GeneratorInstrument, instrumentNumber, presetsOut);
     CopyZones(instruments, instrumentList, GeneratorSampleId, sampleNumber, instrumentsOut);
-
-    QByteArray sdtaOut = RiffChunk("smpl", smplOut);
-    if (withSm24)
-        sdtaOut += RiffChunk("sm24", sm24Out);
-    const QByteArray pdtaOut =
+    const QByteArray pdtaOut = List(
+        "pdta",
         RiffChunk("phdr", presetsOut.headers.bytes) + RiffChunk("pbag", presetsOut.bags.bytes) +
-        RiffChunk("pmod", presetsOut.modulators.bytes) + RiffChunk("pgen", presetsOut.generators.bytes) +
-        RiffChunk("inst", instrumentsOut.headers.bytes) + RiffChunk("ibag", instrumentsOut.bags.bytes) +
-        RiffChunk("imod", instrumentsOut.modulators.bytes) + RiffChunk("igen", instrumentsOut.generators.bytes) +
-        RiffChunk("shdr", shdrOut);
-    return RiffChunk("RIFF", QByteArray("sfbk") + List("INFO", info) + List("sdta", sdtaOut) + List("pdta", pdtaOut));
+            RiffChunk("pmod", presetsOut.modulators.bytes) + RiffChunk("pgen", presetsOut.generators.bytes) +
+            RiffChunk("inst", instrumentsOut.headers.bytes) + RiffChunk("ibag", instrumentsOut.bags.bytes) +
+            RiffChunk("imod", instrumentsOut.modulators.bytes) + RiffChunk("igen", instrumentsOut.generators.bytes) +
+            RiffChunk("shdr", shdrOut));
+    const QByteArray infoOut = List("INFO", info);
+
+    const qsizetype smplBytes = 2 * qsizetype(outPoints), sm24Bytes = withSm24 ? qsizetype(outPoints) : 0;
+    const qsizetype sdtaBytes = 4 + 8 + smplBytes + (withSm24 ? 8 + sm24Bytes + (sm24Bytes & 1) : 0);
+    QByteArray out;
+    out.reserve(12 + infoOut.size() + 8 + sdtaBytes + pdtaOut.size());
+    out += "RIFF";
+    AppendLe(out, std::uint32_t(4 + infoOut.size() + 8 + sdtaBytes + pdtaOut.size()), 4);
+    out += "sfbk";
+    out += infoOut;
+    out += "LIST";
+    AppendLe(out, std::uint32_t(sdtaBytes), 4);
+    out += "sdta";
+    // Appends one chunk of sample data, the pieces read from `from`, `size` bytes a point.
+    auto appendSamples = [&](const char* id, qint64 from, int size, qsizetype bytes) {
+        out.append(id, 4);
+        AppendLe(out, std::uint32_t(bytes), 4);
+        for (const Piece& piece : pieces) {
+            const qsizetype at = out.size();
+            out.resize(at + qsizetype(piece.length) * size); // within the reserved block: nothing moves
+            std::fill(out.begin() + at, out.end(), '\0');
+            if (piece.copied && (!sf2.seek(from + qint64(piece.start) * size) ||
+                                 sf2.read(out.data() + at, qint64(piece.copied) * size) != qint64(piece.copied) * size))
+                return false;
+        }
+        if (bytes & 1)
+            out.append('\0');
+        return true;
+    };
+    if (!appendSamples("smpl", smpl->second.offset, 2, smplBytes) ||
+        (withSm24 && !appendSamples("sm24", sm24->second.offset, 1, sm24Bytes)))
+        return fail(QStringLiteral("the sample data is cut short"));
+    out += pdtaOut;
+    return out;
 }
 
 } // namespace soundfont
