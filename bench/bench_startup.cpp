@@ -476,8 +476,11 @@ int RunBenchmark(int argc, char** argv) {
     std::printf("start-up time ratio, game / floor: %.2f (dummy audio), %.2f (this machine's audio)\n",
                 Median(series[1].Steps("painted")) / floorPaint,
                 Median(series[2].Steps("painted")) / floorPaint);
-    std::printf("peak memory ratio, game with its music playing / floor: %.2f\n",
+    std::printf("peak memory ratio, game with its music playing / floor: %.2f",
                 Median(series[1].Peaks()) / floorPeak);
+    if (series.size() > 3)
+        std::printf(" (compared build %.2f)", Median(series[3].Peaks()) / floorPeak);
+    std::printf("\n");
 
     // Where the game's memory goes, for each game series; "off" is the music switched off after it
     // played, and the synthesizer what that gave back.
@@ -490,13 +493,19 @@ int RunBenchmark(int argc, char** argv) {
                  {"music", "music playing"},
                  {"off", "music switched off after it played"}}) {
             const double rss = s.Memory(moment, "resident");
-            std::printf("    %-40s %6.1f MB  %.2f x   libraries %3.0f mapped, %5.1f MB resident\n", label.c_str(),
-                        rss, rss / floorPeak, s.Memory(moment, "library-count"), s.Memory(moment, "libraries"));
+            std::printf("    %-40s %6.1f MB  %.2f x   libraries %3.0f mapped, %5.1f MB resident\n",
+                        label.c_str(), rss, rss / floorPeak, s.Memory(moment, "library-count"),
+                        s.Memory(moment, "libraries"));
         }
-        std::printf("    synthesizer (music playing - switched off) %5.1f MB; soundfont handed to it %5.2f MB; "
-                    "pictures kept %5.1f MB\n",
-                    s.Memory("music", "resident") - s.Memory("off", "resident"), s.Memory("music", "soundfont"),
-                    s.Memory("music", "pictures"));
+        std::printf("    synthesizer (music playing - switched off) %5.1f MB; ",
+                    s.Memory("music", "resident") - s.Memory("off", "resident"));
+        const double soundFont =
+            s.Memory("music", "soundfont"); // negative: a build whose player does not say
+        if (soundFont >= 0)
+            std::printf("soundfont handed to it %5.2f MB; ", soundFont);
+        else
+            std::printf("soundfont handed to it: not reported; ");
+        std::printf("pictures kept %5.1f MB\n", s.Memory("music", "pictures"));
     }
     std::printf("load average at the end %s\n", LoadAverage().c_str());
     return 0;

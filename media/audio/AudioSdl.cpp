@@ -18,7 +18,6 @@
 #include <numbers>
 #include <system_error>
 
-
 namespace {
 
 constexpr int EffectChannel = 0;
@@ -261,8 +260,8 @@ void SdlMusicPlayer::Render(void* self, unsigned char* stream, int length) {
             filled += got;
             if (filled == length)
                 break;
-            if (Sdl().FluidSynthWriteS16(synth->synth, Frames, rendered.data(), 0, 2, rendered.data(), 1, 2) !=
-                    FLUID_OK ||
+            if (Sdl().FluidSynthWriteS16(synth->synth, Frames, rendered.data(), 0, 2, rendered.data(), 1,
+                                         2) != FLUID_OK ||
                 Sdl().AudioStreamPut(synth->stream, rendered.data(), int(sizeof rendered)) != 0)
                 break;
         }
@@ -387,7 +386,8 @@ bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QStr
         return fail(QStringLiteral("FluidSynth cannot read the soundfont %1").arg(soundFont));
 
     synth_->player = sdl.NewFluidPlayer(synth_->synth);
-    if (!synth_->player || sdl.FluidPlayerAddMem(synth_->player, midi.constData(), size_t(midi.size())) != FLUID_OK)
+    if (!synth_->player ||
+        sdl.FluidPlayerAddMem(synth_->player, midi.constData(), size_t(midi.size())) != FLUID_OK)
         return fail(QStringLiteral("FluidSynth cannot read the track"));
     synth_->stream = sdl.NewAudioStream(AUDIO_S16SYS, 2, rate, format, Uint8(channels), rate);
     if (!synth_->stream)

@@ -99,7 +99,11 @@ public:
     SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;
 
     // Makes a FluidSynth synthesizer for the track, with the soundfont cut down to the instruments
-    // the track plays (SoundFontSubset.h), and a MIDI player on it.
+    // the track plays (SoundFontSubset.h), and a MIDI player on it. A new synthesizer for each track:
+    // each track has a soundfont of its own (which also makes FluidSynth's loading of samples on
+    // demand pointless), and a fresh synthesizer starts every track as it has always sounded, with
+    // no reverb tail or controller left by the one before; the old one is gone before the new one is
+    // made, so the memory is the same.
     bool Open(const QString& path, QString* error) override;
     void Play() override;
     void Stop() override;
@@ -125,7 +129,7 @@ private:
     QString fileName_;
     Synth* synth_ = nullptr;
     qint64 soundFontBytes_ = 0;
-    bool hooked_ = false;            // Render is SDL2_mixer's music hook
+    bool hooked_ = false;              // Render is SDL2_mixer's music hook
     std::atomic<bool> playing_{false}; // cleared by Render when the track has played to its end
     // Counts Open/Play/Stop; a notice carries the count of the play it belongs to, so a notice
     // that was already queued when the track was stopped or replaced is dropped.

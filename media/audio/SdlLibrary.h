@@ -1,10 +1,11 @@
 #pragma once
 // SDL2, SDL2_mixer and FluidSynth, loaded with dlopen when the sound first opens instead of by the
 // dynamic linker when the program starts. SDL2_mixer opens the device, plays the move sound and mixes;
-// the music is FluidSynth's, driven by the game itself so that it chooses what the synthesizer holds. With their decoders and sound-server clients they bring in some
-// 46 shared libraries, and resolving those took about 7 ms of every start before main ran; loaded
-// on the sound's opening thread, that time runs beside the building of the window. A machine where
-// the libraries cannot be loaded gets a game without sound rather than no game.
+// the music is FluidSynth's, driven by the game itself so that it chooses what the synthesizer holds. With
+// their decoders and sound-server clients they bring in some 46 shared libraries, and resolving those took
+// about 7 ms of every start before main ran; loaded on the sound's opening thread, that time runs beside the
+// building of the window. A machine where the libraries cannot be loaded gets a game without sound rather
+// than no game.
 
 #include <QString>
 

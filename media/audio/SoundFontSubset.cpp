@@ -218,7 +218,8 @@ bool ValidZones(const ZoneLists& z) {
     for (int b = 0; b + 1 < bags; ++b) {
         const int gen = int(Le(z.bags.At(b), 2)), nextGen = int(Le(z.bags.At(b + 1), 2));
         const int mod = int(Le(z.bags.At(b) + 2, 2)), nextMod = int(Le(z.bags.At(b + 1) + 2, 2));
-        if (gen > nextGen || nextGen > z.generators.Count() || mod > nextMod || nextMod > z.modulators.Count())
+        if (gen > nextGen || nextGen > z.generators.Count() || mod > nextMod ||
+            nextMod > z.modulators.Count())
             return false;
     }
     return true;
@@ -405,7 +406,8 @@ QByteArray SubsetOf(QIODevice& sf2, const std::set<PresetId>& wanted, QString* e
     for (const int s : keptSamples) {
         QByteArray sample(sampleHeaders.At(s), sampleHeaders.size);
         const quint32 start = Le(sample.constData() + 20, 4), stop = Le(sample.constData() + 24, 4);
-        const bool rom = Le(sample.constData() + 44, 2) & SampleRom; // no data here; the synthesizer ignores it
+        const bool rom =
+            Le(sample.constData() + 44, 2) & SampleRom; // no data here; the synthesizer ignores it
         if (start > stop || stop > points)
             return fail(QStringLiteral("a sample lies outside the sample data"));
         const Piece piece{start, rom ? 0 : std::min(points, stop + 46) - start, rom ? 0 : stop - start + 46};
@@ -430,8 +432,8 @@ QByteArray SubsetOf(QIODevice& sf2, const std::set<PresetId>& wanted, QString* e
         RiffChunk("phdr", presetsOut.headers.bytes) + RiffChunk("pbag", presetsOut.bags.bytes) +
             RiffChunk("pmod", presetsOut.modulators.bytes) + RiffChunk("pgen", presetsOut.generators.bytes) +
             RiffChunk("inst", instrumentsOut.headers.bytes) + RiffChunk("ibag", instrumentsOut.bags.bytes) +
-            RiffChunk("imod", instrumentsOut.modulators.bytes) + RiffChunk("igen", instrumentsOut.generators.bytes) +
-            RiffChunk("shdr", shdrOut));
+            RiffChunk("imod", instrumentsOut.modulators.bytes) +
+            RiffChunk("igen", instrumentsOut.generators.bytes) + RiffChunk("shdr", shdrOut));
     const QByteArray infoOut = List("INFO", info);
 
     const qsizetype smplBytes = 2 * qsizetype(outPoints), sm24Bytes = withSm24 ? qsizetype(outPoints) : 0;
@@ -453,8 +455,9 @@ QByteArray SubsetOf(QIODevice& sf2, const std::set<PresetId>& wanted, QString* e
             const qsizetype at = out.size();
             out.resize(at + qsizetype(piece.length) * size); // within the reserved block: nothing moves
             std::fill(out.begin() + at, out.end(), '\0');
-            if (piece.copied && (!sf2.seek(from + qint64(piece.start) * size) ||
-                                 sf2.read(out.data() + at, qint64(piece.copied) * size) != qint64(piece.copied) * size))
+            if (piece.copied &&
+                (!sf2.seek(from + qint64(piece.start) * size) ||
+                 sf2.read(out.data() + at, qint64(piece.copied) * size) != qint64(piece.copied) * size))
                 return false;
         }
         if (bytes & 1)

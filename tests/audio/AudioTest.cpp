@@ -234,7 +234,8 @@ TEST(NoAudioDevice, GameRunsSilentlyAndSaysSoOnce) {
 // one told. Each start is the real sound, player and controller over the same player's folder.
 TEST(NoAudioDevice, IsToldOncePerPlayerFolderAndFailureUntilTheSoundHasWorked) {
     QTemporaryDir playerFolder;
-    const QString note = QDir(playerFolder.path()).filePath(QString::fromLatin1(MusicController::SilenceNoteFile));
+    const QString note =
+        QDir(playerFolder.path()).filePath(QString::fromLatin1(MusicController::SilenceNoteFile));
     auto start = [&playerFolder](Driver driver, SdlSound::Opening opening = SdlSound::Opening::Now) {
         AudioRig rig(driver, opening, 1);
         rig.WriteTracks(1);

@@ -123,13 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PresetsPlayed,
     testing::Values(
         PresetCase{"NoteBeforeAnyProgramChangeIsPiano", Midi(Note(0, 60)), {{0, 0}}},
-        PresetCase{"ProgramChangeThenNote",
-                   Midi(Join({{Event(0, {0xC2, 21})}, Note(2, 60)})),
-                   {{0, 21}}},
-        PresetCase{"ProgramsWithoutNotesAndSilentNotesCountForNothing",
-                   Midi({Event(0, {0xC1, 40}), Event(0, {0xC3, 41}), Event(0, {0x93, 60, 0}),
-                         Event(0, {0xC3, 42})}),
-                   {}},
+        PresetCase{"ProgramChangeThenNote", Midi(Join({{Event(0, {0xC2, 21})}, Note(2, 60)})), {{0, 21}}},
+        PresetCase{
+            "ProgramsWithoutNotesAndSilentNotesCountForNothing",
+            Midi({Event(0, {0xC1, 40}), Event(0, {0xC3, 41}), Event(0, {0x93, 60, 0}), Event(0, {0xC3, 42})}),
+            {}},
         PresetCase{"EachProgramANoteWasPlayedWith",
                    Midi(Join({Note(0, 60), {Event(0, {0xC0, 73})}, Note(0, 62), {Event(0, {0xC0, 24})}})),
                    {{0, 0}, {0, 73}}},
@@ -187,7 +185,8 @@ TEST_P(CutSoundFont, SoundsAsTheWholeOneWithThePlayersVoices) {
 }
 
 QByteArray GameTrack(int index) {
-    QFile file(QDir(QStringLiteral(TARVELO_GAME_DIR)).filePath(QString::fromLatin1(tarvelo::files::MusicTracks[index])));
+    QFile file(QDir(QStringLiteral(TARVELO_GAME_DIR))
+                   .filePath(QString::fromLatin1(tarvelo::files::MusicTracks[index])));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
