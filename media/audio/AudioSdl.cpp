@@ -432,9 +432,9 @@ void SdlMusicPlayer::Close() {
 }
 
 void SdlMusicPlayer::Release() {
-    if (!synth_)
-        return;
+    const bool held = synth_ != nullptr;
     Close();
     // The synthesizer's blocks were freed to the allocator, which keeps them; the system gets them back.
-    malloc_trim(0);
+    if (held)
+        malloc_trim(0);
 }
