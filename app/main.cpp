@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     SdlMusicPlayer player(sound);
     MusicController audio(
         sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles);
+    audio.SetPlayerFolder(folders.playerFiles); // a machine without sound is told so once, not at every start
     // Boards from the clock, or replayable from the seed given.
     std::unique_ptr<tarvelo::RandomSource> seeded;
     if (options.seed)

@@ -2,13 +2,19 @@
 // What a program measured by bench_startup tells the benchmark, one line each on its standard
 // output: "at <step> <ns>" with the CLOCK_MONOTONIC time a step was reached (the benchmark takes the
 // same clock just before it starts the process, so the difference is the time from process start),
-// "error <text>" for a message box the program would have shown, and "peak <kB>" with the peak
-// resident memory of the process, its last line.
+// "error <text>" for a message box the program would have shown, "mem <moment> <part> <kB>" for a
+// part of its memory at a moment of its run, and "peak <kB>" with the peak resident memory of the
+// process.
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <set>
+#include <string>
 
 namespace startup {
 
@@ -40,6 +46,37 @@ inline void ReportPeakMemory() {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak %ld\n", usage.ru_maxrss);
     std::fflush(stdout);
+}
+
+inline void ReportMemory(const char* moment, const char* part, long kb) {
+    std::printf("mem %s %s %ld\n", moment, part, kb);
+    std::fflush(stdout);
+}
+
+// The resident memory of the process now, and the shared libraries it has mapped: how many, and how
+// much of them is resident.
+inline void ReportResident(const char* moment) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line, mapping;
+    std::set<std::string> libraries;
+    long total = 0, inLibraries = 0;
+    while (std::getline(smaps, line)) {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos && line.find('-') < space) { // a mapping's first line
+            const size_t path = line.find('/');
+            mapping = path == std::string::npos ? std::string() : line.substr(path);
+            if (mapping.find(".so") != std::string::npos)
+                libraries.insert(mapping);
+        } else if (line.rfind("Rss:", 0) == 0) {
+            const long kb = std::atol(line.c_str() + 4);
+            total += kb;
+            if (mapping.find(".so") != std::string::npos)
+                inLibraries += kb;
+        }
+    }
+    ReportMemory(moment, "resident", total);
+    ReportMemory(moment, "libraries", inLibraries);
+    ReportMemory(moment, "library-count", long(libraries.size()));
 }
 
 // How long a program keeps running once it has started up (and, for the game, once its music

@@ -25,6 +25,7 @@
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 #include "ui/BoardArea.h"
+#include "ui/BoardRenderer.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
@@ -33,6 +34,7 @@
 #include "media/audio/AudioSdl.h"
 #include "media/audio/MusicController.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 
@@ -45,6 +47,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,8 +78,35 @@ public:
     int errors = 0;
 };
 
+// What the main window keeps of its pictures, decoded or as files.
+long PictureKb(const BoardImages& images) {
+    qsizetype bytes = images.BackgroundImage.sizeInBytes() +
+                      images.WorkingPicture.sizeInBytes() + images.LockedOverlay.sizeInBytes() +
+                      images.DotImage.sizeInBytes() + images.HeaderImage.sizeInBytes() +
+                      images.BoardImage.sizeInBytes() + images.AnimationImage.sizeInBytes();
+    for (const QImage& image : images.DigitTiles)
+        bytes += image.sizeInBytes();
+    for (const QImage& image : images.Thumbnails)
+        bytes += image.sizeInBytes();
+    for (const QImage& image : images.LineFrames)
+        bytes += image.sizeInBytes();
+    for (const StoredPicture& picture : images.FullPictures)
+        bytes += picture.StoredBytes();
+    return long(bytes / 1024);
+}
+
+// The soundfont the music player has handed to its synthesizer, for a player that says.
+template <typename Player> long SoundFontKb(const Player& player) {
+    if constexpr (requires { player.SoundFontBytes(); })
+        return long(player.SoundFontBytes() / 1024);
+    else
+        return -1;
+}
+
 // The steps of app/main.cpp, in its order, each reported; then waits until the first track plays
-// (or the sound has reported why it cannot), lets the game settle and reports the peak memory.
+// (or the sound has reported why it cannot), lets the game settle and reports the peak memory and
+// its parts; then switches the music off in the Options menu, lets the game settle again and reports
+// what it holds then.
 int RunGame(int argc, char** argv, const QString& playerFolder) {
     startup::ReportStep("main");
     const GameFolders folders{QStringLiteral(TARVELO_GAME_DIR), playerFolder};
@@ -103,6 +133,7 @@ int RunGame(int argc, char** argv, const QString& playerFolder) {
     QObject::connect(area, &BoardArea::firstPainted, [] {
         startup::ReportStep("painted");
         startup::ReportProcessorTime("painted");
+        startup::ReportResident("painted"); // the sound opens after this
     });
     QTimer poll;
     poll.setInterval(5);
@@ -113,9 +144,18 @@ int RunGame(int argc, char** argv, const QString& playerFolder) {
             return;
         poll.stop();
         startup::ReportStep(player.IsStopped() ? "silent" : "music");
-        QTimer::singleShot(startup::SettleMs, [] {
+        QTimer::singleShot(startup::SettleMs, [&] {
             startup::ReportPeakMemory();
-            QCoreApplication::quit();
+            startup::ReportResident("music");
+            startup::ReportMemory("music", "pictures", PictureKb(windows.Main().findChild<BoardRenderer*>(QStringLiteral("boardRenderer"))->Images()));
+            startup::ReportMemory("music", "soundfont", SoundFontKb(player));
+            auto* music = windows.Main().findChild<QAction*>(QStringLiteral("musicAction"));
+            if (music && music->isChecked())
+                music->trigger();
+            QTimer::singleShot(startup::SettleMs, [] {
+                startup::ReportResident("off");
+                QCoreApplication::quit();
+            });
         });
     });
     poll.start();
@@ -128,6 +168,7 @@ struct Run {
     std::map<std::string, double> stepsMs; // from process start
     double paintCpuMs = 0;                 // processor time of all threads up to the first paint
     double peakMb = 0;
+    std::map<std::string, double> memoryKb; // "moment part"
     std::vector<std::string> errors;
 };
 
@@ -218,6 +259,11 @@ std::optional<Run> Measure(const std::vector<std::string>& argv, const std::vect
             fields >> kb;
             run.peakMb = double(kb) / 1024.0;
             peak = true;
+        } else if (kind == "mem") {
+            std::string moment, part;
+            long kb = 0;
+            fields >> moment >> part >> kb;
+            run.memoryKb[moment + " " + part] = double(kb);
         } else if (kind == "error") {
             run.errors.push_back(line.substr(6));
         }
@@ -253,6 +299,16 @@ struct Series {
         for (const Run& run : runs)
             values.push_back(run.paintCpuMs);
         return values;
+    }
+    // The medians of a part of the memory at a moment, in MB (counts as they are); NaN when no run said.
+    double Memory(const std::string& moment, const std::string& part) const {
+        std::vector<double> values;
+        for (const Run& run : runs)
+            if (run.memoryKb.count(moment + " " + part))
+                values.push_back(run.memoryKb.at(moment + " " + part));
+        if (values.empty())
+            return std::nan("");
+        return part == "library-count" ? Median(values) : Median(values) / 1024.0;
     }
     std::vector<double> Peaks() const {
         std::vector<double> values;
@@ -421,8 +477,37 @@ int RunBenchmark(int argc, char** argv) {
     std::printf("start-up time ratio, game / floor: %.2f (dummy audio), %.2f (this machine's audio)\n",
                 Median(series[1].Steps("painted")) / floorPaint,
                 Median(series[2].Steps("painted")) / floorPaint);
-    std::printf("peak memory ratio, game with its music playing / floor: %.2f\n",
+    std::printf("peak memory ratio, game with its music playing / floor: %.2f",
                 Median(series[1].Peaks()) / floorPeak);
+    if (series.size() > 3)
+        std::printf(" (compared build %.2f)", Median(series[3].Peaks()) / floorPeak);
+    std::printf("\n");
+
+    // Where the game's memory goes, for each game series; "off" is the music switched off after it
+    // played, and the synthesizer what that gave back.
+    std::printf("\nresident memory (MB, medians) and its ratio to the floor's peak:\n");
+    for (size_t i = 1; i < series.size(); ++i) {
+        const Series& s = series[i];
+        std::printf("  %s\n", s.name);
+        for (const auto& [moment, label] : std::vector<std::pair<std::string, std::string>>{
+                 {"painted", "window painted, before the sound opens"},
+                 {"music", "music playing"},
+                 {"off", "music switched off after it played"}}) {
+            const double rss = s.Memory(moment, "resident");
+            std::printf("    %-40s %6.1f MB  %.2f x   libraries %3.0f mapped, %5.1f MB resident\n",
+                        label.c_str(), rss, rss / floorPeak, s.Memory(moment, "library-count"),
+                        s.Memory(moment, "libraries"));
+        }
+        std::printf("    synthesizer (music playing - switched off) %5.1f MB; ",
+                    s.Memory("music", "resident") - s.Memory("off", "resident"));
+        const double soundFont =
+            s.Memory("music", "soundfont"); // negative: a build whose player does not say
+        if (soundFont >= 0)
+            std::printf("soundfont handed to it %5.2f MB; ", soundFont);
+        else
+            std::printf("soundfont handed to it: not reported; ");
+        std::printf("pictures kept %5.1f MB\n", s.Memory("music", "pictures"));
+    }
     std::printf("load average at the end %s\n", LoadAverage().c_str());
     return 0;
 }

@@ -5,9 +5,16 @@
 #include <QFileInfo>
 
 #include "media/audio/SdlLibrary.h"
+#include "media/audio/SoundFontSubset.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <system_error>
 
@@ -15,12 +22,8 @@ namespace {
 
 constexpr int EffectChannel = 0;
 
-// SDL's audio is process-wide, and its music hook takes no user data.
+// SDL's audio is process-wide.
 std::atomic<bool> g_deviceInUse{false};
-std::atomic<SdlMusicPlayer*> g_player{nullptr};
-// Mix_HaltMusic runs the music-finished hook synchronously on the caller's thread; while this is
-// set the hook knows the track was stopped rather than played to its end.
-std::atomic<bool> g_halting{false};
 
 void PutLe(QByteArray& bytes, int offset, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i)
@@ -136,8 +139,6 @@ void SdlSound::Settle(const DeviceResult& result) {
     opening_ = false;
     open_ = result.open;
     status_ = result.status;
-    if (open_ && player_)
-        player_->Attach();
     if (readyNotice_) {
         const std::function<void()> notice = readyNotice_;
         notice();
@@ -199,6 +200,25 @@ QStringList SdlMusicPlayer::DefaultSoundFonts() {
             QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2")};
 }
 
+// One track's synthesizer, its MIDI player and the conversion of its output to the device's format.
+struct SdlMusicPlayer::Synth {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+    SDL_AudioStream* stream = nullptr;
+
+    ~Synth() {
+        if (player)
+            Sdl().DeleteFluidPlayer(player);
+        if (synth)
+            Sdl().DeleteFluidSynth(synth);
+        if (settings)
+            Sdl().DeleteFluidSettings(settings);
+        if (stream)
+            Sdl().FreeAudioStream(stream);
+    }
+};
+
 SdlMusicPlayer::SdlMusicPlayer(SdlSound& device, QStringList soundFonts)
     : device_(&device), soundFonts_(std::move(soundFonts)) {
     if (device.player_) {
@@ -207,13 +227,6 @@ SdlMusicPlayer::SdlMusicPlayer(SdlSound& device, QStringList soundFonts)
         return;
     }
     device.player_ = this;
-    if (device.open_)
-        Attach();
-}
-
-void SdlMusicPlayer::Attach() {
-    g_player = this;
-    Sdl().HookMusicFinished(&SdlMusicPlayer::MusicFinishedHook);
 }
 
 SdlMusicPlayer::~SdlMusicPlayer() {
@@ -223,34 +236,53 @@ SdlMusicPlayer::~SdlMusicPlayer() {
 void SdlMusicPlayer::Detach() {
     if (!device_)
         return;
-    if (device_->open_) {
+    if (device_->open_)
         Close();
-        // Takes the audio lock, so no hook is running once it returns.
-        Sdl().HookMusicFinished(nullptr);
-        g_player = nullptr;
-    }
     device_->player_ = nullptr;
     device_ = nullptr;
 }
 
-void SdlMusicPlayer::MusicFinishedHook() {
-    // Runs on SDL's audio thread with the device locked when a track ends by itself: no Mix_*
-    // calls here, only a notice queued to the user-interface thread.
-    if (g_halting)
-        return;
-    SdlMusicPlayer* player = g_player;
-    if (!player)
-        return;
-    const unsigned serial = player->playSerial_;
-    QMetaObject::invokeMethod(
-        &player->noticeContext_,
-        [player, serial] {
-            if (serial != player->playSerial_ || !player->notice_)
-                return;
-            const std::function<void()> notice = player->notice_;
-            notice();
-        },
-        Qt::QueuedConnection);
+void SdlMusicPlayer::Render(void* self, unsigned char* stream, int length) {
+    // SDL's audio thread, with the device locked: the user-interface thread changes nothing here
+    // without taking that lock (by setting or clearing the hook).
+    auto* player = static_cast<SdlMusicPlayer*>(self);
+    Synth* synth = player->synth_;
+    int filled = 0;
+    if (synth && player->playing_) {
+        // As SDL2_mixer plays FluidSynth's music: 4096 frames of 16-bit stereo at a time, converted
+        // to the device's format.
+        constexpr int Frames = 4096;
+        static thread_local std::array<std::int16_t, 2 * Frames> rendered;
+        while (filled < length) {
+            const int got = Sdl().AudioStreamGet(synth->stream, stream + filled, length - filled);
+            if (got < 0)
+                break;
+            filled += got;
+            if (filled == length)
+                break;
+            if (Sdl().FluidSynthWriteS16(synth->synth, Frames, rendered.data(), 0, 2, rendered.data(), 1,
+                                         2) != FLUID_OK ||
+                Sdl().AudioStreamPut(synth->stream, rendered.data(), int(sizeof rendered)) != 0)
+                break;
+        }
+        // The player has ended (FluidSynth lets the last notes ring out first): what remains of the
+        // rendered sound is dropped, and a notice goes to the user-interface thread.
+        if (Sdl().FluidPlayerGetStatus(synth->player) != FLUID_PLAYER_PLAYING) {
+            player->playing_ = false;
+            const unsigned serial = player->playSerial_;
+            QMetaObject::invokeMethod(
+                &player->noticeContext_,
+                [player, serial] {
+                    if (serial != player->playSerial_ || !player->notice_)
+                        return;
+                    const std::function<void()> notice = player->notice_;
+                    notice();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    if (filled < length)
+        std::memset(stream + filled, 0, size_t(length - filled));
 }
 
 bool SdlMusicPlayer::Open(const QString& path, QString* error) {
@@ -275,52 +307,134 @@ bool SdlMusicPlayer::Open(const QString& path, QString* error) {
         return fail(QStringLiteral("Cannot find the MIDI soundfont %1")
                         .arg(soundFonts_.isEmpty() ? QString() : soundFonts_.first()));
 
-    // SDL2_mixer "loads" any bytes as a MIDI file and then ends it at once; checking the header
-    // ourselves turns a damaged file into an open error instead of a track that ends unheard.
+    // FluidSynth's player takes any bytes and then ends at once; checking the header ourselves
+    // turns a damaged file into an open error instead of a track that ends unheard.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()));
-    const QByteArray head = file.read(4);
+    constexpr qint64 LargestTrack = 4 * 1024 * 1024;
+    const QByteArray midi = file.read(LargestTrack + 1);
     file.close();
-    if (head != "MThd" && head != "RIFF")
+    if (!midi.startsWith("MThd") && !midi.startsWith("RIFF"))
         return fail(QStringLiteral("%1 is not a MIDI file").arg(path));
-
-    // Set on every open: a missing soundfont here would not fail the load but play silence.
-    Sdl().SetSoundFonts(QFile::encodeName(soundFont).constData());
-    music_ = Sdl().LoadMUS(QFile::encodeName(path).constData());
-    if (!music_)
-        return fail(QStringLiteral("Cannot play %1: %2").arg(path, QString::fromUtf8(Sdl().GetError())));
+    if (midi.size() > LargestTrack)
+        return fail(QStringLiteral("%1 is too large for a MIDI track").arg(path));
+    if (!Load(soundFont, midi, error)) {
+        delete synth_;
+        synth_ = nullptr;
+        soundFontBytes_ = 0;
+        if (error)
+            *error = QStringLiteral("Cannot play %1: %2").arg(path, *error);
+        return false;
+    }
     fileName_ = path;
+    // What the loading freed (the cut soundfont, the synthesizer's reading of it) goes back to the
+    // system rather than staying with the allocator.
+    malloc_trim(0);
+    return true;
+}
+
+bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const SdlMixerApi& sdl = Sdl();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (sdl.QuerySpec(&rate, &format, &channels) == 0)
+        return fail(QString::fromUtf8(sdl.GetError()));
+    // FluidSynth's warnings (a channel without an instrument) would go to the standard error.
+    sdl.FluidSetLogFunction(FLUID_WARN, nullptr, nullptr);
+    synth_ = new Synth;
+    synth_->settings = sdl.NewFluidSettings();
+    if (!synth_->settings)
+        return fail(QStringLiteral("FluidSynth could not be set up"));
+    sdl.FluidSettingsSetNum(synth_->settings, "synth.sample-rate", rate);
+    sdl.FluidSettingsSetInt(synth_->settings, "synth.polyphony", Polyphony);
+    synth_->synth = sdl.NewFluidSynth(synth_->settings);
+    if (!synth_->synth)
+        return fail(QStringLiteral("FluidSynth could not make a synthesizer"));
+    // The gain SDL2_mixer gives FluidSynth's music at full volume.
+    sdl.FluidSynthSetGain(synth_->synth, 1.0f);
+
+    // The soundfont cut down to the track's instruments, handed over in a memory file that is gone
+    // once the synthesizer has read it; the whole soundfont when it cannot be cut.
+    QString subsetError;
+    QByteArray subset;
+    {
+        QFile sf2(soundFont);
+        if (sf2.open(QIODevice::ReadOnly))
+            subset = soundfont::SubsetOf(sf2, soundfont::PresetsPlayed(midi), &subsetError);
+    }
+    int loaded = FLUID_FAILED;
+    const int memory = subset.isEmpty() ? -1 : memfd_create("tarvelo-soundfont", MFD_CLOEXEC);
+    if (memory >= 0 && write(memory, subset.constData(), size_t(subset.size())) == subset.size()) {
+        soundFontBytes_ = subset.size();
+        subset = QByteArray();
+        const QByteArray name = "/proc/self/fd/" + QByteArray::number(memory);
+        loaded = sdl.FluidSynthSfload(synth_->synth, name.constData(), 1);
+    }
+    if (memory >= 0)
+        close(memory);
+    if (loaded == FLUID_FAILED) {
+        soundFontBytes_ = QFileInfo(soundFont).size();
+        loaded = sdl.FluidSynthSfload(synth_->synth, QFile::encodeName(soundFont).constData(), 1);
+    }
+    if (loaded == FLUID_FAILED)
+        return fail(QStringLiteral("FluidSynth cannot read the soundfont %1").arg(soundFont));
+
+    synth_->player = sdl.NewFluidPlayer(synth_->synth);
+    if (!synth_->player ||
+        sdl.FluidPlayerAddMem(synth_->player, midi.constData(), size_t(midi.size())) != FLUID_OK)
+        return fail(QStringLiteral("FluidSynth cannot read the track"));
+    synth_->stream = sdl.NewAudioStream(AUDIO_S16SYS, 2, rate, format, Uint8(channels), rate);
+    if (!synth_->stream)
+        return fail(QString::fromUtf8(sdl.GetError()));
     return true;
 }
 
 void SdlMusicPlayer::Play() {
-    if (!music_)
+    if (!synth_)
         return;
     Stop();
     ++playSerial_;
+    Sdl().FluidPlayerSeek(synth_->player, 0);
     // A failed start leaves the player stopped without a notice.
-    Sdl().PlayMusic(music_, 0);
+    if (Sdl().FluidPlayerPlay(synth_->player) != FLUID_OK)
+        return;
+    playing_ = true;
+    Sdl().HookMusic(&SdlMusicPlayer::Render, this); // from here on the audio thread renders
+    hooked_ = true;
 }
 
 void SdlMusicPlayer::Stop() {
     ++playSerial_;
-    if (!music_)
+    if (!synth_)
         return;
-    g_halting = true;
-    Sdl().HaltMusic();
-    g_halting = false;
-}
-
-bool SdlMusicPlayer::IsStopped() const {
-    return !music_ || Sdl().PlayingMusic() == 0;
+    if (hooked_) {
+        // Takes the audio lock: once it returns, Render is not running and will not run again.
+        Sdl().HookMusic(nullptr, nullptr);
+        hooked_ = false;
+    }
+    playing_ = false;
+    Sdl().FluidPlayerStop(synth_->player);
+    Sdl().AudioStreamClear(synth_->stream);
 }
 
 void SdlMusicPlayer::Close() {
     Stop();
-    if (music_) {
-        Sdl().FreeMusic(music_);
-        music_ = nullptr;
-    }
+    delete synth_;
+    synth_ = nullptr;
+    soundFontBytes_ = 0;
     fileName_.clear();
+}
+
+void SdlMusicPlayer::Release() {
+    const bool held = synth_ != nullptr;
+    Close();
+    // The synthesizer's blocks were freed to the allocator, which keeps them; the system gets them back.
+    if (held)
+        malloc_trim(0);
 }

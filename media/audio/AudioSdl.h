@@ -1,6 +1,6 @@
 #pragma once
 // The game's audio on SDL2_mixer: SdlSound opens the audio device and plays the move effect;
-// SdlMusicPlayer plays MIDI tracks through SDL2_mixer's FluidSynth back-end.
+// SdlMusicPlayer plays MIDI tracks with FluidSynth into SDL2_mixer's mix.
 //
 // SDL's audio is one per process: create one SdlSound, then its SdlMusicPlayer, on the
 // user-interface thread. Destroy the player first; an SdlSound destroyed first silences and
@@ -23,7 +23,6 @@
 #include <thread>
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
 
 class SdlMusicPlayer;
 
@@ -88,6 +87,9 @@ class SdlMusicPlayer : public MusicPlayer {
 public:
     // The General MIDI soundfonts tried in order; the first existing one is used.
     static QStringList DefaultSoundFonts();
+    // The synthesizer's voices: more than the game's tracks ever sound at once (76), so none is cut;
+    // each costs some 10 kB (FluidSynth's default is 256).
+    static constexpr int Polyphony = 96;
 
     // soundFonts: the candidates to use instead of the default ones (tests point it at a missing
     // file). When none exists every Open fails with a message naming the soundfont.
@@ -96,24 +98,39 @@ public:
     SdlMusicPlayer(const SdlMusicPlayer&) = delete;
     SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;
 
+    // Makes a FluidSynth synthesizer for the track, with the soundfont cut down to the instruments
+    // the track plays (SoundFontSubset.h), and a MIDI player on it. A new synthesizer for each track:
+    // each track has a soundfont of its own (which also makes FluidSynth's loading of samples on
+    // demand pointless), and a fresh synthesizer starts every track as it has always sounded, with
+    // no reverb tail or controller left by the one before; the old one is gone before the new one is
+    // made, so the memory is the same.
     bool Open(const QString& path, QString* error) override;
     void Play() override;
     void Stop() override;
-    bool IsStopped() const override;
+    bool IsStopped() const override { return !playing_; }
     QString FileName() const override { return fileName_; }
     void SetEndNotice(std::function<void()> notice) override { notice_ = std::move(notice); }
+    // Deletes the synthesizer with its soundfont and gives the freed memory back to the system.
+    void Release() override;
+    // The size of the soundfont the open track's synthesizer was given (0 when none is open).
+    qint64 SoundFontBytes() const { return soundFontBytes_; }
 
 private:
     friend class SdlSound;
-    static void MusicFinishedHook();
-    void Attach(); // the device is open: the end-of-track hook is installed
+    struct Synth;
+    // SDL2_mixer's music hook: renders the track into the mix on SDL's audio thread.
+    static void Render(void* player, unsigned char* stream, int length);
     void Close();
     void Detach(); // the device is closing: stop and release everything now
+    bool Load(const QString& soundFont, const QByteArray& midi, QString* error);
 
     SdlSound* device_;
     QStringList soundFonts_;
     QString fileName_;
-    Mix_Music* music_ = nullptr;
+    Synth* synth_ = nullptr;
+    qint64 soundFontBytes_ = 0;
+    bool hooked_ = false;              // Render is SDL2_mixer's music hook
+    std::atomic<bool> playing_{false}; // cleared by Render when the track has played to its end
     // Counts Open/Play/Stop; a notice carries the count of the play it belongs to, so a notice
     // that was already queued when the track was stopped or replaced is dropped.
     std::atomic<unsigned> playSerial_{0};

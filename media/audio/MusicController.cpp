@@ -3,6 +3,8 @@
 #include "data/RuntimeFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 MusicController::MusicController(SoundBackend& sound, MusicPlayer& player, ErrorSink onError, QString folder,
@@ -29,15 +31,44 @@ void MusicController::PlayMoveEffect() {
     if (shutDown_)
         return;
     sound_.BeginOpening();
-    if (sound_.IsOpening())
+    if (sound_.IsOpening()) {
         effectWaiting_ = true;
-    else
+    } else {
+        ForgetDeviceFailure();
         sound_.PlayEffect(FilePath(tarvelo::files::MoveSound));
+    }
+}
+
+void MusicController::ReportDeviceFailure() {
+    const QString text = sound_.Status();
+    const QString path = QDir(playerFolder_).filePath(QString::fromLatin1(SilenceNoteFile));
+    // Only a regular file is read or written: opening anything else (a FIFO) could block for ever.
+    // The game is no worse off for a note that cannot be kept: the failure is said again.
+    const QFileInfo info(path);
+    if (!playerFolder_.isEmpty() && (info.isFile() || !info.exists())) {
+        QFile note(path);
+        if (info.isFile() && note.open(QIODevice::ReadOnly) && QString::fromUtf8(note.read(4096)) == text)
+            return; // said at an earlier start, and nothing has changed since
+        note.close();
+        if (note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            note.write(text.toUtf8());
+    }
+    if (onError_)
+        onError_(text);
+}
+
+void MusicController::ForgetDeviceFailure() {
+    if (deviceWorked_ || !sound_.Available())
+        return;
+    deviceWorked_ = true;
+    if (!playerFolder_.isEmpty())
+        QFile::remove(QDir(playerFolder_).filePath(QString::fromLatin1(SilenceNoteFile)));
 }
 
 void MusicController::DeviceReady() {
     if (shutDown_)
         return;
+    ForgetDeviceFailure();
     if (effectWaiting_) {
         effectWaiting_ = false;
         sound_.PlayEffect(FilePath(tarvelo::files::MoveSound));
@@ -55,11 +86,11 @@ void MusicController::PlayCurrentTrack() {
         // A machine without sound says so once; every track after that is silently skipped.
         if (!deviceReported_) {
             deviceReported_ = true;
-            if (onError_)
-                onError_(sound_.Status());
+            ReportDeviceFailure();
         }
         return;
     }
+    ForgetDeviceFailure();
     if (!musicOn_)
         return;
     QString error;
@@ -94,7 +125,7 @@ void MusicController::MusicSwitched(bool checked) {
     else if (musicOn_)
         PlayCurrentTrack();
     else
-        player_.Stop();
+        player_.Release(); // stops the track, and the synthesizer's memory goes back
 }
 
 void MusicController::StopAll() {

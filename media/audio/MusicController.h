@@ -35,6 +35,14 @@ public:
     MusicController(const MusicController&) = delete;
     MusicController& operator=(const MusicController&) = delete;
 
+    // The file in the player's folder that notes a device failure the player has been told of: its
+    // text is the failure's. Removed once the device has opened.
+    static constexpr const char* SilenceNoteFile = ".sound-unavailable";
+    // Where the player's files are: a device that cannot open is then reported once for the
+    // folder and that failure, not at every start, until the device has opened in between. Without
+    // it every run reports the failure.
+    void SetPlayerFolder(QString folder) { playerFolder_ = std::move(folder); }
+
     // The track StartMusic plays next, 1..4.
     int MusicTrack() const { return musicTrack_; }
 
@@ -46,8 +54,8 @@ public:
     // MusicTrack where it was, so switching Music off and on tries the same track again. Without
     // an audio device the first call reports that once and every later call does nothing.
     void StartMusic(bool musicChecked) override;
-    // The Music switch has flipped: off stops the track at once and starts nothing; on starts the
-    // next track of the rotation from its beginning.
+    // The Music switch has flipped: off stops the track at once, starts nothing and releases the
+    // player's synthesizer; on starts the next track of the rotation from its beginning.
     void MusicSwitched(bool checked) override;
 
     // Shutdown: stops the effect still playing, then the music. No track starts afterwards.
@@ -61,14 +69,21 @@ private:
     // (nothing starts while Music is off).
     void TrackEnded();
     QString FilePath(const char* name) const;
+    // The device could not open: tells the player, unless the player's folder notes that this very
+    // failure was told already; notes it.
+    void ReportDeviceFailure();
+    // Once the device is open: a later failure is news again.
+    void ForgetDeviceFailure();
 
     SoundBackend& sound_;
     MusicPlayer& player_;
     ErrorSink onError_;
     QString folder_;
+    QString playerFolder_;
     int musicTrack_ = 1;
     bool musicOn_ = true;
     bool deviceReported_ = false;
+    bool deviceWorked_ = false; // the note of an earlier failure is gone
     bool shutDown_ = false;
     bool effectWaiting_ = false; // asked for while the device was opening
     bool musicWaiting_ = false;  // ditto: StartMusic, or Music switched on

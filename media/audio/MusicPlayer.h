@@ -18,6 +18,10 @@ public:
     virtual void Play() = 0;
     // Stops the track at once. Sends no notice; does nothing when nothing is open or playing.
     virtual void Stop() = 0;
+    // Stops the track, and gives back what the player holds to play one (a synthesizer and its
+    // soundfont, closing the track); the next Open loads them again. A player that holds nothing
+    // worth giving back only stops.
+    virtual void Release() { Stop(); }
     // True unless a track is playing.
     virtual bool IsStopped() const = 0;
     // The file of the open track, empty when none is open.

@@ -18,10 +18,12 @@ template <typename Function> bool Resolve(void* library, const char* name, Funct
 
 } // namespace
 
-SdlMixerLoad LoadSdlMixerLibrary(const char* file) {
+SdlMixerLoad LoadSdlMixerLibrary(const char* file, const char* fluidSynthFile) {
     SdlMixerLoad loaded;
     // Never closed: SDL's threads and atexit handlers may outlive any owner here.
-    void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily: of the thousands of calls these libraries and theirs make to one another, the
+    // sound uses a few, and binding them all up front costs memory the game never uses.
+    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) {
         loaded.error = QString::fromUtf8(dlerror());
         return loaded;
@@ -45,20 +47,46 @@ SdlMixerLoad LoadSdlMixerLibrary(const char* file) {
                 Resolve(library, "Mix_FreeChunk", a.FreeChunk, e) &&
                 Resolve(library, "Mix_PlayChannel", a.PlayChannel, e) &&
                 Resolve(library, "Mix_HaltChannel", a.HaltChannel, e) &&
-                Resolve(library, "Mix_SetSoundFonts", a.SetSoundFonts, e) &&
-                Resolve(library, "Mix_LoadMUS", a.LoadMUS, e) &&
-                Resolve(library, "Mix_FreeMusic", a.FreeMusic, e) &&
-                Resolve(library, "Mix_PlayMusic", a.PlayMusic, e) &&
-                Resolve(library, "Mix_HaltMusic", a.HaltMusic, e) &&
                 Resolve(library, "Mix_PlayingMusic", a.PlayingMusic, e) &&
-                Resolve(library, "Mix_HookMusicFinished", a.HookMusicFinished, e);
+                Resolve(library, "Mix_HookMusic", a.HookMusic, e) &&
+                Resolve(library, "Mix_QuerySpec", a.QuerySpec, e) &&
+                Resolve(library, "SDL_NewAudioStream", a.NewAudioStream, e) &&
+                Resolve(library, "SDL_AudioStreamPut", a.AudioStreamPut, e) &&
+                Resolve(library, "SDL_AudioStreamGet", a.AudioStreamGet, e) &&
+                Resolve(library, "SDL_AudioStreamClear", a.AudioStreamClear, e) &&
+                Resolve(library, "SDL_FreeAudioStream", a.FreeAudioStream, e);
+    if (!loaded.ok)
+        return loaded;
+    void* fluid = dlopen(fluidSynthFile, RTLD_LAZY | RTLD_LOCAL);
+    if (fluid == nullptr) {
+        loaded.ok = false;
+        loaded.error = QString::fromUtf8(dlerror());
+        return loaded;
+    }
+    loaded.ok = Resolve(fluid, "fluid_set_log_function", a.FluidSetLogFunction, e) &&
+                Resolve(fluid, "new_fluid_settings", a.NewFluidSettings, e) &&
+                Resolve(fluid, "delete_fluid_settings", a.DeleteFluidSettings, e) &&
+                Resolve(fluid, "fluid_settings_setnum", a.FluidSettingsSetNum, e) &&
+                Resolve(fluid, "fluid_settings_setint", a.FluidSettingsSetInt, e) &&
+                Resolve(fluid, "new_fluid_synth", a.NewFluidSynth, e) &&
+                Resolve(fluid, "delete_fluid_synth", a.DeleteFluidSynth, e) &&
+                Resolve(fluid, "fluid_synth_set_gain", a.FluidSynthSetGain, e) &&
+                Resolve(fluid, "fluid_synth_sfload", a.FluidSynthSfload, e) &&
+                Resolve(fluid, "fluid_synth_write_s16", a.FluidSynthWriteS16, e) &&
+                Resolve(fluid, "new_fluid_player", a.NewFluidPlayer, e) &&
+                Resolve(fluid, "delete_fluid_player", a.DeleteFluidPlayer, e) &&
+                Resolve(fluid, "fluid_player_add_mem", a.FluidPlayerAddMem, e) &&
+                Resolve(fluid, "fluid_player_play", a.FluidPlayerPlay, e) &&
+                Resolve(fluid, "fluid_player_stop", a.FluidPlayerStop, e) &&
+                Resolve(fluid, "fluid_player_seek", a.FluidPlayerSeek, e) &&
+                Resolve(fluid, "fluid_player_get_status", a.FluidPlayerGetStatus, e);
     return loaded;
 }
 
 const SdlMixerApi* LoadSdlMixer(QString* error) {
     static std::once_flag once;
     static SdlMixerLoad loaded;
-    std::call_once(once, [] { loaded = LoadSdlMixerLibrary(SdlMixerLibrary); });
+    std::call_once(once, [] { loaded = LoadSdlMixerLibrary(SdlMixerLibrary, FluidSynthLibrary); });
     if (!loaded.ok && error)
         *error = loaded.error;
     return loaded.ok ? &loaded.api : nullptr;

@@ -20,6 +20,7 @@
 #include <SDL_mixer.h>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +227,44 @@ TEST(NoAudioDevice, GameRunsSilentlyAndSaysSoOnce) {
     QString error;
     EXPECT_FALSE(rig.player->Open(rig.Path(tarvelo::files::MusicTracks[0]), &error));
     EXPECT_NE(error.indexOf("No audio device"), -1) << error.toStdString();
+}
+
+// A machine without sound is told so at the first start with a player's folder, not at every start
+// after it; once the sound has worked the failure is news again, and so is another failure than the
+// one told. Each start is the real sound, player and controller over the same player's folder.
+TEST(NoAudioDevice, IsToldOncePerPlayerFolderAndFailureUntilTheSoundHasWorked) {
+    QTemporaryDir playerFolder;
+    const QString note =
+        QDir(playerFolder.path()).filePath(QString::fromLatin1(MusicController::SilenceNoteFile));
+    auto start = [&playerFolder](Driver driver, SdlSound::Opening opening = SdlSound::Opening::Now) {
+        AudioRig rig(driver, opening, 1);
+        rig.WriteTracks(1);
+        rig.controller->SetPlayerFolder(playerFolder.path());
+        rig.controller->StartMusic(true);
+        EXPECT_TRUE(rig.WaitUntilOpened());
+        rig.controller->StopAll();
+        return rig.errors;
+    };
+    ASSERT_EQ(start(Driver::None).size(), 1);
+    EXPECT_TRUE(QFileInfo(note).isFile());
+    EXPECT_TRUE(start(Driver::None).isEmpty());
+    EXPECT_TRUE(start(Driver::None, SdlSound::Opening::OnFirstUse).isEmpty());
+
+    EXPECT_TRUE(start(Driver::Dummy, SdlSound::Opening::OnFirstUse).isEmpty()); // the sound works
+    EXPECT_FALSE(QFileInfo::exists(note));
+    const QStringList again = start(Driver::None);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(again[0].contains("No audio device")) << again[0].toStdString();
+
+    WriteFile(note, "No audio device could be opened (another reason). The game runs without sound.");
+    EXPECT_EQ(start(Driver::None).size(), 1);
+    EXPECT_TRUE(start(Driver::None).isEmpty());
+
+    // A note that is not a regular file is never opened (a FIFO would block the game): told each time.
+    ASSERT_TRUE(QFile::remove(note));
+    ASSERT_EQ(mkfifo(QFile::encodeName(note).constData(), 0600), 0);
+    EXPECT_EQ(start(Driver::None).size(), 1);
+    EXPECT_EQ(start(Driver::None).size(), 1);
 }
 
 // SDL2_mixer is loaded when the sound opens: a machine without it, or with a library that lacks a

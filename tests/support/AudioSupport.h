@@ -61,6 +61,7 @@ public:
     bool Open(const QString& path, QString* error) override;
     void Play() override { inner_.Play(); }
     void Stop() override { inner_.Stop(); }
+    void Release() override { inner_.Release(); }
     bool IsStopped() const override { return inner_.IsStopped(); }
     QString FileName() const override { return inner_.FileName(); }
     void SetEndNotice(std::function<void()> notice) override;

@@ -1,0 +1,217 @@
+// The soundfont cut down to a track's instruments, heard through FluidSynth itself: every track of
+// the game and a few made here render to the same samples from the cut soundfont as from the whole
+// one, with the synthesizer's voices the player gives it; and the presets a MIDI file makes sound are
+// those its channels have selected when they play. Rendering runs offline, with no audio device.
+
+#include "media/audio/AudioSdl.h"
+#include "media/audio/SoundFontSubset.h"
+
+#include "data/RuntimeFiles.h"
+#include "tests/support/AudioSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fluidsynth.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#ifndef TARVELO_GAME_DIR
+#error "TARVELO_GAME_DIR must name the runtime folder"
+#endif
+
+namespace {
+
+using soundfont::PresetId;
+
+QString SystemSoundFont() {
+    for (const QString& candidate : SdlMusicPlayer::DefaultSoundFonts())
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    return {};
+}
+
+struct Rendering {
+    std::vector<short> samples; // 16-bit stereo at 44.1 kHz, as the player renders it
+    int mostVoices = 0;         // the most voices sounding at once
+};
+
+// The whole of `midi` as FluidSynth plays it from `soundFont` with `voices` voices, at most
+// `seconds` of it.
+Rendering Render(const QString& soundFont, const QByteArray& midi, int voices, int seconds = 300) {
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", 44100);
+    fluid_settings_setint(settings, "synth.polyphony", voices);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_synth_set_gain(synth, 1.0f);
+    Rendering out;
+    if (fluid_synth_sfload(synth, QFile::encodeName(soundFont).constData(), 1) != FLUID_FAILED) {
+        fluid_player_t* player = new_fluid_player(synth);
+        fluid_player_add_mem(player, midi.constData(), size_t(midi.size()));
+        fluid_player_play(player);
+        std::vector<short> block(2 * 4096);
+        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
+               out.samples.size() < size_t(seconds) * 2 * 44100) {
+            fluid_synth_write_s16(synth, 4096, block.data(), 0, 2, block.data(), 1, 2);
+            out.samples.insert(out.samples.end(), block.begin(), block.end());
+            out.mostVoices = std::max(out.mostVoices, fluid_synth_get_active_voice_count(synth));
+        }
+        delete_fluid_player(player);
+    }
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return out;
+}
+
+// A one-track MIDI file at 480 ticks a beat: each event is its delta time (under 128 ticks) and bytes.
+QByteArray Midi(const std::vector<QByteArray>& events) {
+    QByteArray track;
+    for (const QByteArray& event : events)
+        track += event;
+    track += QByteArray("\x00\xFF\x2F\x00", 4);
+    QByteArray midi("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14);
+    midi += "MTrk";
+    for (const int shift : {24, 16, 8, 0})
+        midi += char((track.size() >> shift) & 0xFF);
+    return midi + track;
+}
+
+QByteArray Event(int delta, std::initializer_list<int> bytes) {
+    QByteArray event(1, char(delta));
+    for (const int b : bytes)
+        event += char(b);
+    return event;
+}
+
+// A note of a quarter of a second or so: on, then off after `length` ticks (with a long delta).
+std::vector<QByteArray> Note(int channel, int key, int length = 0x7F) {
+    return {Event(0, {0x90 | channel, key, 100}), Event(length, {0x80 | channel, key, 0})};
+}
+
+std::vector<QByteArray> Join(std::initializer_list<std::vector<QByteArray>> parts) {
+    std::vector<QByteArray> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// ---- which presets a file makes sound ------------------------------------------------------------
+
+struct PresetCase {
+    const char* name;
+    QByteArray midi;
+    std::set<PresetId> played;
+};
+
+void PrintTo(const PresetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PresetsPlayed : public testing::TestWithParam<PresetCase> {};
+
+TEST_P(PresetsPlayed, AreThoseTheChannelsHaveSelectedWhenTheyPlay) {
+    EXPECT_EQ(soundfont::PresetsPlayed(GetParam().midi), GetParam().played);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresetsPlayed,
+    testing::Values(
+        PresetCase{"NoteBeforeAnyProgramChangeIsPiano", Midi(Note(0, 60)), {{0, 0}}},
+        PresetCase{"ProgramChangeThenNote", Midi(Join({{Event(0, {0xC2, 21})}, Note(2, 60)})), {{0, 21}}},
+        PresetCase{
+            "ProgramsWithoutNotesAndSilentNotesCountForNothing",
+            Midi({Event(0, {0xC1, 40}), Event(0, {0xC3, 41}), Event(0, {0x93, 60, 0}), Event(0, {0xC3, 42})}),
+            {}},
+        PresetCase{"EachProgramANoteWasPlayedWith",
+                   Midi(Join({Note(0, 60), {Event(0, {0xC0, 73})}, Note(0, 62), {Event(0, {0xC0, 24})}})),
+                   {{0, 0}, {0, 73}}},
+        PresetCase{"ChannelTenPlaysThePercussionBank",
+                   Midi(Join({Note(9, 36), {Event(0, {0xC9, 16})}, Note(9, 38)})),
+                   {{128, 0}, {128, 16}}},
+        PresetCase{"BankSelectOnAMelodicChannel",
+                   Midi(Join({{Event(0, {0xB4, 0, 5}), Event(0, {0xC4, 21})}, Note(4, 60)})),
+                   {{5, 21}}},
+        PresetCase{"RunningStatus",
+                   Midi({Event(0, {0xC5, 48}), Event(0, {0x95, 60, 100}), Event(10, {62, 100}),
+                         Event(10, {0x85, 60, 0}), Event(0, {62, 0})}),
+                   {{0, 48}}},
+        PresetCase{"NotAMidiFile", QByteArray("RIFX not a midi file"), {}},
+        PresetCase{"ATrackCutShortKeepsWhatCameBefore",
+                   Midi(Join({Note(1, 60)})).left(14 + 8 + 4), // header, track header, the first note on
+                   {{0, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the cut soundfont sounds as the whole one ---------------------------------------------------
+
+struct TrackCase {
+    const char* name;
+    QByteArray midi;
+};
+
+class CutSoundFont : public testing::TestWithParam<TrackCase> {};
+
+// What the music player does with a track: the soundfont cut to its presets, the voices it gives the
+// synthesizer. The same samples come out as from the whole soundfont with FluidSynth's 256 voices.
+TEST_P(CutSoundFont, SoundsAsTheWholeOneWithThePlayersVoices) {
+    const QString whole = SystemSoundFont();
+    ASSERT_FALSE(whole.isEmpty()) << "no General MIDI soundfont installed";
+    const QByteArray midi = GetParam().midi;
+    ASSERT_FALSE(midi.isEmpty());
+
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    const QByteArray cut = soundfont::SubsetOf(file, soundfont::PresetsPlayed(midi), &error);
+    ASSERT_FALSE(cut.isEmpty()) << error.toStdString();
+    EXPECT_LT(cut.size(), file.size() / 4) << "the cut soundfont keeps too much";
+    QTemporaryDir dir;
+    support::WriteFile(dir.filePath("cut.sf2"), cut);
+
+    const Rendering expected = Render(whole, midi, 256);
+    const Rendering heard = Render(dir.filePath("cut.sf2"), midi, SdlMusicPlayer::Polyphony);
+    ASSERT_GT(expected.samples.size(), 44100u);
+    EXPECT_LT(expected.mostVoices, SdlMusicPlayer::Polyphony);
+    ASSERT_EQ(heard.samples.size(), expected.samples.size());
+    const auto differ = std::mismatch(heard.samples.begin(), heard.samples.end(), expected.samples.begin());
+    EXPECT_TRUE(differ.first == heard.samples.end())
+        << "first differs at frame " << (differ.first - heard.samples.begin()) / 2;
+    EXPECT_GT(*std::max_element(heard.samples.begin(), heard.samples.end()), support::Audible);
+}
+
+QByteArray GameTrack(int index) {
+    QFile file(QDir(QStringLiteral(TARVELO_GAME_DIR))
+                   .filePath(QString::fromLatin1(tarvelo::files::MusicTracks[index])));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutSoundFont,
+    testing::Values(
+        TrackCase{"GameTrack1", GameTrack(0)}, TrackCase{"GameTrack2", GameTrack(1)},
+        TrackCase{"GameTrack3", GameTrack(2)}, TrackCase{"GameTrack4", GameTrack(3)},
+        // A bank the soundfont lacks: FluidSynth plays the same program from bank 0.
+        TrackCase{"MissingBankSubstituted",
+                  Midi(Join({{Event(0, {0xB4, 0, 7}), Event(0, {0xC4, 21})}, Note(4, 60), Note(4, 64)}))},
+        TrackCase{"PercussionAndPianoWithoutProgramChanges",
+                  Midi(Join({Note(9, 36), Note(9, 38), Note(0, 60), Note(9, 42)}))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CutSoundFont, WhatIsNotASoundFontSaysWhy) {
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("RIFF\x10\x00\x00\x00sfbk", 12),
+                                    QByteArray("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14)}) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        QString error;
+        EXPECT_TRUE(soundfont::SubsetOf(buffer, {{0, 0}}, &error).isEmpty());
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+} // namespace
