@@ -8,9 +8,9 @@
 #include <QRandomGenerator>
 
 MusicController::MusicController(SoundBackend& sound, MusicPlayer& player, ErrorSink onError, QString folder,
-                                 RandomSource random)
+                                 TrackPicker pickTrack)
     : sound_(sound), player_(player), onError_(std::move(onError)), folder_(std::move(folder)) {
-    const int first = random ? random(1, 4) : QRandomGenerator::global()->bounded(1, 5);
+    const int first = pickTrack ? pickTrack(1, 4) : QRandomGenerator::global()->bounded(1, 5);
     // A source that strays outside 1..4 must not index past the track table.
     musicTrack_ = (first - 1) % 4 >= 0 ? (first - 1) % 4 + 1 : (first - 1) % 4 + 5;
     player_.SetEndNotice([this] { TrackEnded(); });

@@ -23,14 +23,14 @@ class MusicController : public GameAudio {
 public:
     // Receives the text of a failure to show in an error box captioned "Tarvelo".
     using ErrorSink = std::function<void(const QString& text)>;
-    // Returns a uniformly random integer in lo..hi.
-    using RandomSource = std::function<int(int lo, int hi)>;
+    // Picks the first track: a uniformly random integer in lo..hi.
+    using TrackPicker = std::function<int(int lo, int hi)>;
 
     // folder: where the effect and the tracks are read; empty means the current working directory.
-    // random: picks the first track (MusicTrack) in 1..4; defaults to Qt's global generator.
+    // pickTrack: chooses the first track (MusicTrack) in 1..4; defaults to Qt's global generator.
     // The controller installs itself as the player's end notice and the sound's ready notice.
     MusicController(SoundBackend& sound, MusicPlayer& player, ErrorSink onError, QString folder = {},
-                    RandomSource random = {});
+                    TrackPicker pickTrack = {});
     ~MusicController() override;
     MusicController(const MusicController&) = delete;
     MusicController& operator=(const MusicController&) = delete;
