@@ -25,6 +25,9 @@
 #include <QTextLayout>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -119,9 +122,43 @@ TEST_F(RulesViewerTest, UnreadableFilesAreReportedAndTheTextHeldBeforeStays) {
     open(host.settings.LanguageIndex());
 
     ASSERT_EQ(errors().size(), 2);
-    EXPECT_EQ(errors()[0], "Cannot open file " + folder.filePath("help.2"));
+    EXPECT_EQ(errors()[0], "Cannot open file " + folder.filePath("help.2") + ": This is a folder, not a file");
     EXPECT_EQ(errors()[1], "The file " + folder.filePath("help.2") + " is too large to show");
     EXPECT_EQ(shownText(), "Kept");
+}
+
+TEST_F(RulesViewerTest, WhatIsNotARegularFileIsRefusedAtOnceAndNamed) {
+    ASSERT_TRUE(writeRules(2, "{\\rtf1 Kept}"));
+    open(2);
+    ASSERT_EQ(shownText(), "Kept");
+    const QString path = folder.filePath("help.2");
+    const QByteArray name = QFile::encodeName(path);
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        const char* reason;
+    } cases[] = {
+        // Opened the usual way, a pipe nobody writes into freezes the game at F1 for ever.
+        {"a named pipe", [&] { return ::mkfifo(name.constData(), 0600) == 0; },
+         "This is a named pipe (FIFO), not a regular file"},
+        // Read the usual way, it fills memory.
+        {"a link to /dev/zero", [&] { return ::symlink("/dev/zero", name.constData()) == 0; },
+         "This is a device, not a regular file"},
+        {"a symbolic link loop", [&] { return ::symlink(name.constData(), name.constData()) == 0; },
+         "The symbolic links loop back on themselves"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(c.make());
+        errors().clear();
+        ::alarm(20); // a viewer that waits on the file ends this test rather than hanging it
+        open(2);
+        ::alarm(0);
+        ASSERT_EQ(errors().size(), 1);
+        EXPECT_EQ(errors()[0], "Cannot open file " + path + ": " + c.reason);
+        EXPECT_EQ(shownText(), "Kept");
+    }
 }
 
 TEST_F(RulesViewerTest, AFileOverOneMegabyteIsRefusedAndOneOfItsSizeIsShown) {
@@ -185,8 +222,8 @@ TEST_F(RulesViewerTest, ShowingLoadsAndReturningFromAnotherWindowReloads) {
     QApplication::sendEvent(&viewer, &activate);
     EXPECT_EQ(shownText(), "Second");
 
-    // Typing is allowed but never kept: the next showing reads the file.
-    text()->setPlainText("typed by the player");
+    // Whatever the view holds, the next showing reads the file.
+    text()->setPlainText("changed meanwhile");
     viewer.hide();
     viewer.show();
     EXPECT_EQ(shownText(), "Second");
@@ -223,8 +260,43 @@ TEST_F(RulesViewerTest, FillsItsClientAreaAndWrapsAtItsWidth) {
     EXPECT_EQ(text()->geometry(), viewer.rect());
     EXPECT_EQ(text()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(text()->lineWrapMode(), QTextEdit::WidgetWidth);
-    EXPECT_FALSE(text()->isReadOnly());
     viewer.hide();
+}
+
+// The keys as a reader presses them on the shipped rules: every scrolling key moves the view, no
+// key moves a text cursor or types, and none is drawn.
+TEST_F(RulesViewerTest, KeysScrollTheReadOnlyViewWithoutATextCursor) {
+    RulesViewer shipped(host, host.prompt, QStringLiteral(TARVELO_SOURCE_DIR "/assets/help"));
+    host.settings.SetLanguageIndex(1);
+    shipped.show();
+    ASSERT_TRUE(support::ActivateAndWait(&shipped));
+    auto* view = shipped.findChild<QTextEdit*>(QStringLiteral("rulesText"));
+    ASSERT_TRUE(view->hasFocus());
+    const QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->pageStep());
+    const QString text = view->toPlainText();
+
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), bar->singleStep());
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    // Typing changes nothing, and no caret is drawn.
+    QTest::keyClicks(view, "typed");
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(view->toPlainText(), text);
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_FALSE(view->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_FALSE(view->textInteractionFlags() & Qt::TextEditable);
+    shipped.hide();
 }
 
 TEST_F(RulesViewerTest, AScrollBarShowsThatMoreOfTheRulesFollows) {

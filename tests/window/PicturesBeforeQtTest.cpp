@@ -1,6 +1,6 @@
 // The program entry starts decoding the pictures before it makes its QApplication. The decoding
-// threads make Qt objects (the files they read), and Qt takes the first thread that makes one for
-// the program's main thread; the thread of main() must stay that thread, or the application it then
+// threads make Qt objects (the readers of the bitmaps), and Qt takes the first thread that makes one
+// for the program's main thread; the thread of main() must stay that thread, or the application it then
 // makes is not Qt's main thread's. This suite makes no QApplication up front, unlike the others.
 
 #include "data/RuntimeFiles.h"
@@ -26,21 +26,37 @@ void Record(QtMsgType, const QMessageLogContext&, const QString& text) {
     g_messages << text;
 }
 
+// A bitmap of 1 x 1 pixel, 24 bits, written byte by byte: no Qt object may be made on this thread
+// before the pictures are.
+std::string OnePixelBmp() {
+    const unsigned char bytes[] = {
+        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,             // file header
+        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, // info header: 1 x 1, 24 bits
+        4, 0, 0, 0, 0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        10, 20, 30, 0}; // one pixel and the row's padding
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 TEST(PicturesBeforeQt, TheThreadThatStartsThemStaysQtsMainThread) {
-    // The folder is made without Qt: nothing on this thread may make a Qt object before the
-    // pictures do. A thumbnail is a pipe, which holds the thread that reads it until this test
-    // closes the other end, so a decoding thread is at work while the application is made.
+    // The folder is made without Qt. The bitmaps are read through Qt's image reader, a Qt object
+    // that the decoding threads make; every other file is missing.
     char folder[] = "/tmp/tarvelo-pictures-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string base = folder;
     ASSERT_EQ(mkdir((base + "/datas").c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((base + "/datas/cars").c_str(), 0700), 0);
-    const std::string pipe = base + "/" + tarvelo::files::PictureFile(1, true);
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string bitmaps[] = {tarvelo::files::LockPicture, tarvelo::files::SkinOne.dot,
+                                   tarvelo::files::SkinOne.header};
+    for (const std::string& name : bitmaps) {
+        const std::string bytes = OnePixelBmp();
+        const int fd = open((base + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(fd);
+    }
 
+    // Every decoding thread has made its Qt objects and ended before the application is made.
     StartupPictures pictures(QString::fromStdString(base));
-    const int writer = open(pipe.c_str(), O_WRONLY); // returns once a thread is reading the pipe
-    ASSERT_GE(writer, 0);
+    const StartupPictureSet set = pictures.Take();
 
     qInstallMessageHandler(Record);
     int argc = 1;
@@ -48,17 +64,14 @@ TEST(PicturesBeforeQt, TheThreadThatStartsThemStaysQtsMainThread) {
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
-    close(writer);
     EXPECT_TRUE(g_messages.filter(QStringLiteral("main() thread")).isEmpty())
         << g_messages.join("; ").toStdString();
 
-    // Every other file is missing; the first of the list is the one named, and the pipe, which
-    // gave no bytes, is a failed picture.
-    const StartupPictureSet set = pictures.Take();
+    // The bitmaps were read; the first missing file of the list is the one named.
+    EXPECT_EQ(set.dot.size(), QSize(1, 1));
     EXPECT_TRUE(set.firstError.contains(QStringLiteral("Numbers.jpg"))) << set.firstError.toStdString();
-    EXPECT_TRUE(set.thumbnails[1].isNull());
-    unlink(pipe.c_str());
-    rmdir((base + "/datas/cars").c_str());
+    for (const std::string& name : bitmaps)
+        unlink((base + "/" + name).c_str());
     rmdir((base + "/datas").c_str());
     rmdir(folder);
 }
