@@ -69,6 +69,7 @@ void Read(benchmark::State& state, QByteArray (*make)(qsizetype), bool layOut) {
         doc.setDefaultFont(font);
         QTextOption option = doc.defaultTextOption();
         option.setAlignment(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         doc.setDefaultTextOption(option);
         if (layOut)
             doc.setTextWidth(ViewerWidth);
@@ -116,38 +117,38 @@ BENCHMARK(BM_ReadAndLayOutPlainLineEnds)->Apply(Sizes);
 
 constexpr qsizetype Cap = 1 << 20; // the viewer's size limit, 1 MiB
 
-// 1 MiB of one letter and nothing else: no RTF header, no line end, no space.
-QByteArray OneLetterPlain() {
-    return QByteArray(Cap, 'a');
+// Of one letter and nothing else: no RTF header, no line end, no space.
+QByteArray OneLetterPlain(qsizetype size) {
+    return QByteArray(size, 'a');
 }
 
 // An RTF file whose text is one word of a megabyte.
-QByteArray OneWordRtf() {
+QByteArray OneWordRtf(qsizetype size) {
     QByteArray bytes = "{\\rtf1\\ansi ";
-    bytes += QByteArray(Cap - bytes.size() - 1, 'w');
+    bytes += QByteArray(size - bytes.size() - 1, 'w');
     return bytes + '}';
 }
 
 // Groups opened and never closed, a letter in each.
-QByteArray UnclosedGroups() {
+QByteArray UnclosedGroups(qsizetype size) {
     QByteArray bytes = "{\\rtf1\\ansi ";
-    while (bytes.size() < Cap - 1)
+    while (bytes.size() < size - 1)
         bytes += "{x";
-    return bytes.left(Cap);
+    return bytes.left(size);
 }
 
 // A megabyte of \u escapes, each with its one fallback character.
-QByteArray UnicodeEscapes() {
+QByteArray UnicodeEscapes(qsizetype size) {
     QByteArray bytes = "{\\rtf1\\ansi ";
-    while (bytes.size() < Cap - 12)
+    while (bytes.size() < size - 12)
         bytes += "\\u1046?";
     return bytes + '}';
 }
 
 // Groups nested to a depth of thousands and closed again, a letter in each.
-QByteArray ClosedNesting() {
+QByteArray ClosedNesting(qsizetype size) {
     QByteArray bytes = "{\\rtf1\\ansi ";
-    const qsizetype depth = (Cap - 16) / 3;
+    const qsizetype depth = (size - 16) / 3;
     for (qsizetype i = 0; i < depth; ++i)
         bytes += "{x";
     bytes += QByteArray(depth, '}');
@@ -155,25 +156,33 @@ QByteArray ClosedNesting() {
 }
 
 // \bin with a huge count and with a negative one, then text.
-QByteArray BinCounts() {
+QByteArray BinCounts(qsizetype size) {
     QByteArray bytes = "{\\rtf1\\ansi text\\bin-5 more ";
-    while (bytes.size() < Cap - 40)
+    while (bytes.size() < size - 40)
         bytes += "words and \\bin2xy words ";
     return bytes + "\\bin999999999999 rest}";
 }
 
 // Surrogate pairs and lone halves in \u escapes.
-QByteArray Surrogates() {
+QByteArray Surrogates(qsizetype size) {
     QByteArray bytes = "{\\rtf1\\ansi ";
-    while (bytes.size() < Cap - 40)
+    while (bytes.size() < size - 40)
         bytes += "\\u-10179?\\u-8704? \\u-10179? x\\u-8704? ";
     return bytes + '}';
 }
 
-// Words with spaces in one paragraph.
-QByteArray WordsAndSpaces() {
+// Short paragraphs of one word, far more of them than the paragraph cap.
+QByteArray ShortParagraphs(qsizetype size) {
     QByteArray bytes = "{\\rtf1\\ansi ";
-    while (bytes.size() < Cap - 16)
+    while (bytes.size() < size - 1)
+        bytes += "word\\par ";
+    return bytes + '}';
+}
+
+// Words with spaces in one paragraph.
+QByteArray WordsAndSpaces(qsizetype size) {
+    QByteArray bytes = "{\\rtf1\\ansi ";
+    while (bytes.size() < size - 16)
         bytes += "word and more ";
     return bytes + '}';
 }
@@ -190,10 +199,10 @@ public:
     void error(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
 };
 
-void Viewer(benchmark::State& state, QByteArray (*make)()) {
+void Viewer(benchmark::State& state, QByteArray (*make)(qsizetype)) {
     QTemporaryDir folder;
     QFile file(folder.filePath(QStringLiteral("help.1")));
-    const QByteArray bytes = make();
+    const QByteArray bytes = make(Cap).left(Cap); // the largest file the viewer reads
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         state.SkipWithError("cannot write help.1");
         return;
@@ -226,6 +235,15 @@ void Viewer(benchmark::State& state, QByteArray (*make)()) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
+// The reader alone and the reader with the whole layout, on the shapes that were slow.
+BENCHMARK_CAPTURE(Read, OneLetterPlain, OneLetterPlain, true)->Arg(Cap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Read, OneWordRtf, OneWordRtf, false)->Arg(Cap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Read, OneWordRtfLaidOut, OneWordRtf, true)->Arg(Cap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Read, UnclosedGroups, UnclosedGroups, false)->Arg(Cap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Read, UnclosedGroupsLaidOut, UnclosedGroups, true)->Arg(Cap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Read, UnicodeEscapes, UnicodeEscapes, false)->Arg(Cap)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Read, UnicodeEscapesLaidOut, UnicodeEscapes, true)->Arg(Cap)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(Viewer, OneLetterPlain, OneLetterPlain)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Viewer, OneWordRtf, OneWordRtf)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Viewer, UnclosedGroups, UnclosedGroups)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -234,11 +252,12 @@ BENCHMARK_CAPTURE(Viewer, ClosedNesting, ClosedNesting)->UseManualTime()->Unit(b
 BENCHMARK_CAPTURE(Viewer, BinCounts, BinCounts)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Viewer, Surrogates, Surrogates)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Viewer, WordsAndSpaces, WordsAndSpaces)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Viewer, BoldRuns, [] { return BoldRuns(Cap); })->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Viewer, ParagraphMarks, [] { return ParagraphMarks(Cap); })
+BENCHMARK_CAPTURE(Viewer, BoldRuns, BoldRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Viewer, ParagraphMarks, ParagraphMarks)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Viewer, LineEnds, [] { return LineEnds(Cap); })->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Viewer, ShortParagraphs, ShortParagraphs)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Viewer, LineEnds, LineEnds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -90,6 +90,9 @@ void RulesViewer::LoadRules() {
     // Paragraphs for which the file sets no alignment (and plain text) are centred.
     QTextOption option = text_->document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
+    // A word wider than the window (a damaged file can hold one of a hundred thousand letters) is
+    // broken where the line ends rather than laid out as one line far wider than the view.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc->setDefaultTextOption(option);
     ReadRichOrPlainText(bytes, *doc);
     text_->setDocument(doc); // the previous document, a child of the view, is deleted
