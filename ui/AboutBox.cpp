@@ -1,6 +1,7 @@
 #include "ui/AboutBox.h"
 
 #include "data/Settings.h"
+#include "media/pictures/ImageFiles.h"
 #include "ui/AppSettings.h"
 #include "ui/FixedTexts.h"
 #include "ui/GameHost.h"
@@ -85,9 +86,10 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     picture_->setObjectName(QStringLiteral("aboutPicture"));
     picture_->setGeometry(16, 136, 33, 33);
     picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QImage image(picturePath);
-    if (!image.isNull())
-        picture_->setPixmap(QPixmap::fromImage(image));
+    // Read as every picture of the game is: never waiting on a pipe, never more than a picture's size.
+    const PictureLoad load = LoadPictureFile(picturePath);
+    if (load.ok())
+        picture_->setPixmap(QPixmap::fromImage(load.image));
 
     okButton_ = new QPushButton(fixedtext::AboutOk(), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
