@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/GameLocations.h"
 #include "match/Random.h"
+#include "ui/DialogKeys.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(fixedtext::ApplicationTitle());
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID)); // the desktop's menu entry and icon
     RegisterGameFonts();
+    InstallContextMenuKey(); // Shift+F10 opens a context menu wherever the Menu key does
 
     // Boxes shown during start-up (a missing folder, a failed file) come before the main window is
     // on screen; they are parented to it as soon as it exists.

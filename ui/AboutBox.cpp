@@ -5,11 +5,13 @@
 #include "ui/AppSettings.h"
 #include "ui/FixedTexts.h"
 #include "ui/GameHost.h"
+#include "ui/Mnemonics.h"
 
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -76,6 +78,10 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     webPageLabel_->setPalette(blue);
     webPageLabel_->setCursor(Qt::DragMoveCursor);
     webPageLabel_->installEventFilter(this);
+    // The address is reached with Tab too, and then shows a dotted frame; Enter or Space opens it.
+    webPageLabel_->setFocusPolicy(Qt::TabFocus);
+    webPageLabel_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid transparent; }"
+                                                "QLabel:focus { border: 1px dotted blue; }"));
     SetFittedText(webPageLabel_, WebPageAddress);
     contactLabel_ = MakeLabel(this, "contactLabel", 72, 152, linkFont);
     contactLabel_->setPalette(blue);
@@ -95,7 +101,9 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(128, 176, 75, 25);
     okButton_->setDefault(true);
+    okButton_->setText(WithMnemonics({fixedtext::AboutOk()}).front());
     connect(okButton_, &QPushButton::clicked, this, &QDialog::close);
+    setTabOrder(okButton_, webPageLabel_);
 }
 
 void AboutBox::ApplyTexts() {
@@ -120,10 +128,19 @@ void AboutBox::OpenWebPage() {
 bool AboutBox::event(QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
         ApplyTexts();
+    if (event->type() == QEvent::Show)
+        okButton_->setFocus(); // every showing starts at the button, which Enter presses
     return QDialog::event(event);
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == webPageLabel_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            OpenWebPage();
+            return true;
+        }
+    }
     if (watched == webPageLabel_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&

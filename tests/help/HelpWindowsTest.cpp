@@ -385,7 +385,7 @@ TEST_F(AboutBoxTest, ControlsAtTheirPlaces) {
     EXPECT_EQ(frame->frameShadow(), QFrame::Sunken);
     EXPECT_EQ(child("aboutPicture")->size(), QSize(33, 33));
     EXPECT_EQ(child<QPushButton>("okButton")->size(), QSize(75, 25));
-    EXPECT_EQ(child<QPushButton>("okButton")->text(), "Ok");
+    EXPECT_EQ(child<QPushButton>("okButton")->text(), "&Ok");
 
     for (QLabel* line : {child("versionLabel"), child("authorLabel"), child("rightsLabel")}) {
         EXPECT_EQ(line->font().family(), "MS Sans Serif");
@@ -407,7 +407,8 @@ TEST_F(AboutBoxTest, TextsFollowTheLanguageAtEveryShowing) {
     EXPECT_EQ(about->windowTitle(), "About ...");
     EXPECT_EQ(child("versionLabel")->text(), "Version 1.0");
     EXPECT_EQ(child("authorLabel")->text(), "The Tarvelo developers");
-    EXPECT_EQ(child("rightsLabel")->text(), "Copyright © 2026. All rights reserved.");
+    // The rights line states the licence the game is given under.
+    EXPECT_EQ(child("rightsLabel")->text(), "Licence: GNU GPL v3 or later");
     about->hide();
     about->show();
     EXPECT_EQ(child("versionLabel")->text(), "Version 1.0");
@@ -418,10 +419,33 @@ TEST_F(AboutBoxTest, TextsFollowTheLanguageAtEveryShowing) {
     EXPECT_EQ(about->windowTitle(), "Об игре");
     EXPECT_EQ(child("versionLabel")->text(), "Версия 1.0");
     EXPECT_EQ(child("authorLabel")->text(), "Разработчики Tarvelo");
-    EXPECT_EQ(child("rightsLabel")->text(), "© 2026. Все права защищены.");
-    // Each line fits its text.
+    EXPECT_EQ(child("rightsLabel")->text(), "Лицензия: GNU GPL v3 или новее");
+    // Each line fits its text, and the box fits each line.
     EXPECT_EQ(child("authorLabel")->width(), child("authorLabel")->sizeHint().width());
+    for (QLabel* line : {child("versionLabel"), child("authorLabel"), child("rightsLabel")})
+        EXPECT_LE(line->geometry().right(), about->width() - 8) << line->text().toStdString();
     about->hide();
+}
+
+// Tab moves the focus between the button and the address, and the one that has it shows it: the
+// address gets a frame it does not have otherwise. Enter on the address opens it, on the button closes.
+TEST_F(AboutBoxTest, TabShowsTheFocusAndEnterActsOnWhatHasIt) {
+    about->show();
+    ASSERT_TRUE(support::ActivateAndWait(about.get()));
+    QLabel* address = child("webPageLabel");
+    ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>("okButton"));
+    const QImage unfocused = address->grab().toImage();
+    support::KeyOn(about.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), address);
+    EXPECT_NE(address->grab().toImage(), unfocused) << "the focus is not shown";
+    support::KeyOn(about.get(), Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(about->isVisible());
+    support::KeyOn(about.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>("okButton"));
+    EXPECT_EQ(address->grab().toImage(), unfocused);
+    support::KeyOn(about.get(), Qt::Key_Return);
+    EXPECT_FALSE(about->isVisible());
 }
 
 TEST_F(AboutBoxTest, ClickOnTheAddressOpensItAndOkCloses) {
