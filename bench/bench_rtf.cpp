@@ -253,9 +253,7 @@ BENCHMARK_CAPTURE(Viewer, BinCounts, BinCounts)->UseManualTime()->Unit(benchmark
 BENCHMARK_CAPTURE(Viewer, Surrogates, Surrogates)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Viewer, WordsAndSpaces, WordsAndSpaces)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Viewer, BoldRuns, BoldRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Viewer, ParagraphMarks, ParagraphMarks)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Viewer, ParagraphMarks, ParagraphMarks)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Viewer, ShortParagraphs, ShortParagraphs)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Viewer, LineEnds, LineEnds)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -84,7 +84,8 @@ void RemoveLeftoverTemporaries(const fs::path& file) {
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(copyPrefix, 0) == 0 && CopyTemporaryName(std::string_view(name).substr(copyPrefix.size()))) {
+        if (name.rfind(copyPrefix, 0) == 0 &&
+            CopyTemporaryName(std::string_view(name).substr(copyPrefix.size()))) {
             std::error_code ignored;
             const auto changed = fs::last_write_time(entry.path(), ignored);
             if (!ignored && entry.is_regular_file(ignored) &&

@@ -1,12 +1,12 @@
 #include "ui/DialogKeys.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QLabel>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -85,7 +85,8 @@ int MinimumWidthForTitle(const QWidget* dialog) {
     return QFontMetrics(font).horizontalAdvance(dialog->windowTitle()) * 5 / 4 + 120;
 }
 
-void FitDialogTexts(QDialog& dialog, std::initializer_list<QLabel*> spanning, std::initializer_list<QLabel*> labels) {
+void FitDialogTexts(QDialog& dialog, std::initializer_list<QLabel*> spanning,
+                    std::initializer_list<QLabel*> labels) {
     // The usual width, and how far the controls have been moved from their usual places.
     static const char* const UsualWidth = "tarveloUsualWidth";
     static const char* const Shift = "tarveloShift";

@@ -25,4 +25,5 @@ int MinimumWidthForTitle(const QWidget* dialog);
 // and wider when its title (MinimumWidthForTitle) or a `spanning` label (one across the whole dialog,
 // such as a heading) needs more, with every control moved to stay centred; each of `labels` is
 // widened to its text. Called again with other texts, it grows or shrinks back as they need.
-void FitDialogTexts(QDialog& dialog, std::initializer_list<QLabel*> spanning, std::initializer_list<QLabel*> labels);
+void FitDialogTexts(QDialog& dialog, std::initializer_list<QLabel*> spanning,
+                    std::initializer_list<QLabel*> labels);

@@ -4,10 +4,10 @@
 #include "data/PosixFile.h"
 #include "data/RuntimeFiles.h"
 #include "data/Settings.h"
+#include "media/rtf/RtfReader.h"
 #include "ui/FixedTexts.h"
 #include "ui/GameHost.h"
 #include "ui/Prompt.h"
-#include "media/rtf/RtfReader.h"
 
 #include <QDir>
 #include <QEvent>

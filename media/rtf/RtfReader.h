@@ -50,5 +50,6 @@ QString DecodePlainText(const QByteArray& bytes);
 
 // Replaces the content of doc with the file's content: rich text when IsRtf, otherwise plain text
 // (each line a paragraph without a format of its own, with the same bounds as rich text -- characters,
-// paragraphs, word length and height -- taken at the document's default font). Returns true when the file was read as RTF.
+// paragraphs, word length and height -- taken at the document's default font). Returns true when the file was
+// read as RTF.
 bool ReadRichOrPlainText(const QByteArray& bytes, QTextDocument& doc);

@@ -130,7 +130,8 @@ inline std::string CheckRegistryFile(const fs::path& file, const std::uint8_t* d
     }
     // A whole record is what the file holds; a short file holds no players at all.
     if (size < tarvelo::PlayerRegistrySize) {
-        if (std::any_of(registry.Bytes().begin(), registry.Bytes().end(), [](std::uint8_t b) { return b != 0; }))
+        if (std::any_of(registry.Bytes().begin(), registry.Bytes().end(),
+                        [](std::uint8_t b) { return b != 0; }))
             return "a short file left bytes in the record";
     } else if (!std::equal(data, data + tarvelo::PlayerRegistrySize, registry.Bytes().begin())) {
         return "record is not the bytes read";

@@ -12,8 +12,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <functional>
 #include <csignal>
+#include <functional>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -101,8 +101,10 @@ TEST(FileError, TextsFollowTheSystemError) {
     EXPECT_STREQ(FileError::ReadBeyondEnd("Opt.dat").what(), "Read beyond end of file");
     EXPECT_STREQ(FileError::NotRegularFile(S_IFIFO, "Opt.dat").what(),
                  "This is a named pipe (FIFO), not a regular file");
-    EXPECT_STREQ(FileError::NotRegularFile(S_IFCHR, "Opt.dat").what(), "This is a device, not a regular file");
-    EXPECT_STREQ(FileError::TooLarge(1048576, "help.1").what(), "The file is too large: more than 1048576 bytes");
+    EXPECT_STREQ(FileError::NotRegularFile(S_IFCHR, "Opt.dat").what(),
+                 "This is a device, not a regular file");
+    EXPECT_STREQ(FileError::TooLarge(1048576, "help.1").what(),
+                 "The file is too large: more than 1048576 bytes");
     // No message is a bare number ("I/O error 21").
     for (int code = 1; code < 134; ++code) {
         const std::string text = FileError::FromErrno(code, "Rec.dat").what();
@@ -255,7 +257,8 @@ TEST(SaveFiles, StartUpCleanUpRemovesOldLeftoversOfKilledFirstRunCopies) {
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
     const char* removed[] = {".Opt.dat.a1B2c3", ".Rec.dat.ZZZZZZ"};
     // A copy that may still be under way, and names that are no copy's.
-    const char* kept[] = {".Opt.dat.recent", ".Opt.dat.abc", ".Rec.dat.abcdefg", ".Rec.dat.ab-c_d", "Opt.dat.a1B2c3"};
+    const char* kept[] = {".Opt.dat.recent", ".Opt.dat.abc", ".Rec.dat.abcdefg", ".Rec.dat.ab-c_d",
+                          "Opt.dat.a1B2c3"};
     for (const char* name : removed) {
         datatest::WriteFile(dir / name, Bytes(10, 1));
         fs::last_write_time(dir / name, old);

@@ -26,9 +26,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -122,7 +122,8 @@ TEST_F(RulesViewerTest, UnreadableFilesAreReportedAndTheTextHeldBeforeStays) {
     open(host.settings.LanguageIndex());
 
     ASSERT_EQ(errors().size(), 2);
-    EXPECT_EQ(errors()[0], "Cannot open file " + folder.filePath("help.2") + ": This is a folder, not a file");
+    EXPECT_EQ(errors()[0],
+              "Cannot open file " + folder.filePath("help.2") + ": This is a folder, not a file");
     EXPECT_EQ(errors()[1], "The file " + folder.filePath("help.2") + " is too large to show");
     EXPECT_EQ(shownText(), "Kept");
 }

@@ -3,22 +3,22 @@
 // huge picture costs neither the memory nor the grey fill of that picture.
 
 #include "media/pictures/ImageFiles.h"
-#include "media/pictures/StartupPictures.h"
 #include "data/RuntimeFiles.h"
+#include "media/pictures/StartupPictures.h"
 #include "tests/support/ChildProcess.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdio> // jpeglib.h needs FILE and size_t first
+#include <fcntl.h>
 #include <jpeglib.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

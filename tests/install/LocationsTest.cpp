@@ -180,16 +180,11 @@ TEST(PrepareGameLocations, FirstRunSpeaksTheLanguageTheLocaleAsksFor) {
         const char* lang;
         int expected;
     } cases[] = {
-        {"", "", "", "ru_RU.UTF-8", 2},
-        {"", "ru_RU.UTF-8", "", "en_GB.UTF-8", 2},
-        {"ru", "", "", "", 2},
-        {"ru:en", "", "", "C.UTF-8", 2},
-        {"", "", "ru_UA.UTF-8", "", 2},
-        {"", "", "", "", 1},
-        {"", "", "", "en_US.UTF-8", 1},
-        {"en:ru", "", "", "ru_RU.UTF-8", 1},
-        {"", "C", "", "ru_RU.UTF-8", 1},
-        {"", "", "", "rue_UA", 1},
+        {"", "", "", "ru_RU.UTF-8", 2},  {"", "ru_RU.UTF-8", "", "en_GB.UTF-8", 2},
+        {"ru", "", "", "", 2},           {"ru:en", "", "", "C.UTF-8", 2},
+        {"", "", "ru_UA.UTF-8", "", 2},  {"", "", "", "", 1},
+        {"", "", "", "en_US.UTF-8", 1},  {"en:ru", "", "", "ru_RU.UTF-8", 1},
+        {"", "C", "", "ru_RU.UTF-8", 1}, {"", "", "", "rue_UA", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("LANGUAGE=") + c.language + " LC_ALL=" + c.lcAll +
@@ -199,11 +194,14 @@ TEST(PrepareGameLocations, FirstRunSpeaksTheLanguageTheLocaleAsksFor) {
         WriteText(dir / "usr/share/tarvelo/templates/Opt.dat", SettingsWithLanguage(1));
         // The environment is changed in a child only.
         const int result = RunInChild([&] {
-            const std::pair<const char*, const char*> variables[] = {
-                {"LANGUAGE", c.language}, {"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}};
+            const std::pair<const char*, const char*> variables[] = {{"LANGUAGE", c.language},
+                                                                     {"LC_ALL", c.lcAll},
+                                                                     {"LC_MESSAGES", c.lcMessages},
+                                                                     {"LANG", c.lang}};
             for (const auto& [name, value] : variables)
                 ::setenv(name, value, 1);
-            const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+            const GameLocations found =
+                FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
             return PrepareGameLocations(found).isEmpty() ? 0 : 1;
         });
         ASSERT_EQ(result, 0);

@@ -29,11 +29,12 @@ void Record(QtMsgType, const QMessageLogContext&, const QString& text) {
 // A bitmap of 1 x 1 pixel, 24 bits, written byte by byte: no Qt object may be made on this thread
 // before the pictures are.
 std::string OnePixelBmp() {
-    const unsigned char bytes[] = {
-        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,             // file header
-        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, // info header: 1 x 1, 24 bits
-        4, 0, 0, 0, 0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        10, 20, 30, 0}; // one pixel and the row's padding
+    const unsigned char bytes[] = {'B', 'M', 58, 0, 0,    0,    0,  0,  0,    0,    54, 0, 0, 0, // file
+                                                                                                 // header
+                                   40,  0,   0,  0, 1,    0,    0,  0,  1,    0,    0,  0, 1, 0, 24,
+                                   0,   0,   0,  0, 0, // info header: 1 x 1, 24 bits
+                                   4,   0,   0,  0, 0x13, 0x0b, 0,  0,  0x13, 0x0b, 0,  0, 0, 0, 0,
+                                   0,   0,   0,  0, 0,    10,   20, 30, 0}; // one pixel and the row's padding
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 

@@ -30,7 +30,8 @@ bool WriteIfAbsent(const fs::path& target, std::span<const std::uint8_t> bytes) 
         // A folder laid out by an earlier build made them readable by everybody; the registry holds
         // the players' password digests, so the files become the owner's only, as new ones are.
         if (fs::is_regular_file(there))
-            fs::permissions(target, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+            fs::permissions(target, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove,
+                            ec);
         return true;
     }
     const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".new");
