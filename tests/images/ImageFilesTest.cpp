@@ -279,28 +279,30 @@ TEST(DecodeJpeg, GivesTheBareMessageAndTheCheckAgrees) {
 // is read until memory runs out.
 struct HostileCase {
     const char* name;
-    std::function<void(const QByteArray& path)> make;
-    const char* reason; // after "Cannot open file <path>: "
+    std::function<bool(const QByteArray& path)> make; // false when it could not be made
+    const char* reason;                               // after "Cannot open file <path>: "
 };
 
 const HostileCase HostileCases[] = {
-    {"NamedPipe", [](const QByteArray& p) { ::mkfifo(p.constData(), 0600); },
+    {"NamedPipe", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0600) == 0; },
      "This is a named pipe (FIFO), not a regular file"},
-    {"LinkToDevZero", [](const QByteArray& p) { (void)::symlink("/dev/zero", p.constData()); },
+    {"LinkToDevZero", [](const QByteArray& p) { return ::symlink("/dev/zero", p.constData()) == 0; },
      "This is a device, not a regular file"},
-    {"Folder", [](const QByteArray& p) { ::mkdir(p.constData(), 0700); }, "This is a folder, not a file"},
+    {"Folder", [](const QByteArray& p) { return ::mkdir(p.constData(), 0700) == 0; },
+     "This is a folder, not a file"},
     {"SymbolicLinkLoop",
      [](const QByteArray& p) {
-         (void)::symlink((p + ".b").constData(), p.constData());
-         (void)::symlink(p.constData(), (p + ".b").constData());
+         return ::symlink((p + ".b").constData(), p.constData()) == 0 &&
+                ::symlink(p.constData(), (p + ".b").constData()) == 0;
      },
      "The symbolic links loop back on themselves"},
     // A sparse file: the size is checked before anything is read.
     {"FileLargerThanAnyPicture",
      [](const QByteArray& p) {
          const int fd = ::open(p.constData(), O_WRONLY | O_CREAT, 0600);
-         (void)::ftruncate(fd, MaxPictureFileSize + 1);
+         const bool made = fd >= 0 && ::ftruncate(fd, MaxPictureFileSize + 1) == 0;
          ::close(fd);
+         return made;
      },
      "The file is too large: more than 68157440 bytes"},
 };
@@ -315,8 +317,8 @@ TEST(PictureFiles, WhatIsNotARegularPictureFileIsRefusedAtOnceAndNamed) {
         const QString path = dir.filePath(QString::fromLatin1(tarvelo::files::SkinOne.digitSheet));
         const QString full = dir.filePath(QString::fromStdString(tarvelo::files::PictureFile(1, false)));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(full).path()));
-        c.make(QFile::encodeName(path));
-        c.make(QFile::encodeName(full));
+        ASSERT_TRUE(c.make(QFile::encodeName(path)));
+        ASSERT_TRUE(c.make(QFile::encodeName(full)));
         const QString expected = QStringLiteral("Cannot open file %1: %2").arg(path, QLatin1String(c.reason));
         const int result = support::RunInChild(
             [&] {
