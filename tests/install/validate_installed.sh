@@ -45,8 +45,10 @@ zcat "$share/man/man6/tarvelo.6.gz" | grep -q '^\.SH KEYS' || fail "the manual p
 [[ -f $share/doc/tarvelo/README.md ]] || fail "no README in $share/doc/tarvelo"
 # Built with Debian's hardening flags: full RELRO (lintian's hardening-no-bindnow) and the checked
 # string and memory functions of _FORTIFY_SOURCE (hardening-no-fortify-functions).
+# (Each listing is read whole first: grep -q stopping early would break the pipe under pipefail.)
 program=$work/usr/bin/tarvelo
-readelf -lW "$program" | grep -q GNU_RELRO || fail "the program has no RELRO segment"
-readelf -dW "$program" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || fail "the program is not linked with -z now"
-readelf -sW --dyn-syms "$program" | grep -q '__[a-z_]*_chk@' || fail "the program uses no checked functions (_FORTIFY_SOURCE)"
+segments=$(readelf -lW "$program") dynamic=$(readelf -dW "$program") symbols=$(readelf -sW --dyn-syms "$program")
+grep -q GNU_RELRO <<<"$segments" || fail "the program has no RELRO segment"
+grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "the program is not linked with -z now"
+grep -q '__[a-z_]*_chk@' <<<"$symbols" || fail "the program uses no checked functions (_FORTIFY_SOURCE)"
 echo "desktop entry, AppStream data, manual page and icons are valid"
