@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -26,38 +28,60 @@ void Record(QtMsgType, const QMessageLogContext&, const QString& text) {
     g_messages << text;
 }
 
-// A bitmap of 1 x 1 pixel, 24 bits, written byte by byte: no Qt object may be made on this thread
-// before the pictures are.
-std::string OnePixelBmp() {
-    const unsigned char bytes[] = {'B', 'M', 58, 0, 0,    0,    0,  0,  0,    0,    54, 0, 0, 0, // file
-                                                                                                 // header
-                                   40,  0,   0,  0, 1,    0,    0,  0,  1,    0,    0,  0, 1, 0, 24,
-                                   0,   0,   0,  0, 0, // info header: 1 x 1, 24 bits
-                                   4,   0,   0,  0, 0x13, 0x0b, 0,  0,  0x13, 0x0b, 0,  0, 0, 0, 0,
-                                   0,   0,   0,  0, 0,    10,   20, 30, 0}; // one pixel and the row's padding
-    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+// A bitmap of `width` x `height` pixels, 24 bits, all black, written byte by byte: no Qt object may be
+// made on this thread before the pictures are.
+std::string Bitmap(std::uint32_t width, std::uint32_t height) {
+    const std::uint32_t row = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t size = 54 + row * height;
+    std::string bytes(size, '\0');
+    const auto put = [&](std::size_t at, std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4); // where the pixels start
+    put(14, 40, 4); // the info header's size
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);  // planes
+    put(28, 24, 2); // bits per pixel
+    put(34, row * height, 4);
+    return bytes;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    if (fd >= 0)
+        close(fd);
+    return written;
 }
 
 TEST(PicturesBeforeQt, TheThreadThatStartsThemStaysQtsMainThread) {
     // The folder is made without Qt. The bitmaps are read through Qt's image reader, a Qt object
-    // that the decoding threads make; every other file is missing.
+    // that the decoding thread makes; the header is decoded last, and is large enough that its thread
+    // is still at work while the application is made. Every other file is missing.
     char folder[] = "/tmp/tarvelo-pictures-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string base = folder;
     ASSERT_EQ(mkdir((base + "/datas").c_str(), 0700), 0);
-    const std::string bitmaps[] = {tarvelo::files::LockPicture, tarvelo::files::SkinOne.dot,
-                                   tarvelo::files::SkinOne.header};
-    for (const std::string& name : bitmaps) {
-        const std::string bytes = OnePixelBmp();
-        const int fd = open((base + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-        close(fd);
-    }
+    const std::string lock = base + "/" + tarvelo::files::LockPicture;
+    const std::string dot = base + "/" + tarvelo::files::SkinOne.dot;
+    const std::string header = base + "/" + tarvelo::files::SkinOne.header;
+    ASSERT_TRUE(WriteBytes(lock, Bitmap(1, 1)));
+    ASSERT_TRUE(WriteBytes(dot, Bitmap(1, 1)));
+    ASSERT_TRUE(WriteBytes(header, Bitmap(4000, 4000)));
+    // The header's file is closed once it is read whole; its decoding starts then.
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, header.c_str(), IN_CLOSE_NOWRITE), 0);
 
-    // Every decoding thread has made its Qt objects and ended before the application is made.
     StartupPictures pictures(QString::fromStdString(base));
-    const StartupPictureSet set = pictures.Take();
+    alignas(inotify_event) char event[sizeof(inotify_event) + 256];
+    ASSERT_GT(read(watch, event, sizeof event), 0);
+    close(watch);
 
     qInstallMessageHandler(Record);
     int argc = 1;
@@ -69,10 +93,12 @@ TEST(PicturesBeforeQt, TheThreadThatStartsThemStaysQtsMainThread) {
         << g_messages.join("; ").toStdString();
 
     // The bitmaps were read; the first missing file of the list is the one named.
+    const StartupPictureSet set = pictures.Take();
     EXPECT_EQ(set.dot.size(), QSize(1, 1));
+    EXPECT_EQ(set.header.size(), QSize(4000, 4000));
     EXPECT_TRUE(set.firstError.contains(QStringLiteral("Numbers.jpg"))) << set.firstError.toStdString();
-    for (const std::string& name : bitmaps)
-        unlink((base + "/" + name).c_str());
+    for (const std::string& file : {lock, dot, header})
+        unlink(file.c_str());
     rmdir((base + "/datas").c_str());
     rmdir(folder);
 }
