@@ -78,10 +78,12 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     webPageLabel_->setPalette(blue);
     webPageLabel_->setCursor(Qt::DragMoveCursor);
     webPageLabel_->installEventFilter(this);
-    // The address is reached with Tab too, and then shows a dotted frame; Enter or Space opens it.
+    // The address is reached with Tab too, and then stands on the selection colour (see eventFilter);
+    // Enter or Space opens it.
     webPageLabel_->setFocusPolicy(Qt::TabFocus);
-    webPageLabel_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid transparent; }"
-                                                "QLabel:focus { border: 1px dotted blue; }"));
+    QPalette focusShown = blue;
+    focusShown.setColor(QPalette::Window, blue.color(QPalette::Highlight).lighter(170));
+    webPageLabel_->setPalette(focusShown);
     SetFittedText(webPageLabel_, WebPageAddress);
     contactLabel_ = MakeLabel(this, "contactLabel", 72, 152, linkFont);
     contactLabel_->setPalette(blue);
@@ -134,6 +136,9 @@ bool AboutBox::event(QEvent* event) {
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
+    // The focus shows as a background behind the address, which moves nothing on the box.
+    if (watched == webPageLabel_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        webPageLabel_->setAutoFillBackground(event->type() == QEvent::FocusIn);
     if (watched == webPageLabel_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
