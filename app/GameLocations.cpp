@@ -1,13 +1,16 @@
 #include "app/GameLocations.h"
 
+#include "data/FileError.h"
 #include "data/PosixFile.h"
 #include "data/RuntimeFiles.h"
+#include "data/Settings.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -58,33 +61,47 @@ QString MakeFolders(const QString& folder) {
     }
 }
 
-// Reads the whole regular file `source`; on failure returns false with errno-style `error` set
-// (EISDIR or EINVAL for something that is not a regular file).
-bool ReadWhole(const QByteArray& source, QByteArray& bytes, int& error) {
-    tarvelo::UniqueFd in(::open(source.constData(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!in.ok() || ::fstat(in.get(), &info) != 0) {
-        error = errno;
+// The largest template read; the real ones are a few kilobytes.
+constexpr std::size_t MaxTemplateSize = 1024 * 1024;
+
+// Reads the whole regular file `source` without waiting on it (see tarvelo::ReadRegularFile); on
+// failure returns false with `error` set to what is wrong.
+bool ReadWhole(const QByteArray& source, QByteArray& bytes, QString& error) {
+    try {
+        const std::string content = tarvelo::ReadRegularFile(source.toStdString(), MaxTemplateSize);
+        bytes = QByteArray(content.data(), qsizetype(content.size()));
+        return true;
+    } catch (const tarvelo::FileError& failure) {
+        error = QString::fromStdString(failure.what());
         return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    char buffer[8192];
-    while (true) {
-        const ssize_t got = tarvelo::ReadFully(in.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            error = errno;
-            return false;
-        }
-        bytes.append(buffer, got);
-        if (got < ssize_t(sizeof buffer))
-            return true;
     }
 }
 
+// The template of Opt.dat with the language the locale asks for: Russian (2) when it asks for
+// Russian, else the template's own (English). A template of another size is left as it is.
+QByteArray WithLanguage(QByteArray bytes, int languageIndex) {
+    if (languageIndex != 2 || bytes.size() != qsizetype(tarvelo::SettingsRecordSize))
+        return bytes;
+    tarvelo::SettingsRecord record;
+    std::copy(bytes.cbegin(), bytes.cend(), record.Bytes().begin());
+    record.SetLanguageIndex(languageIndex);
+    return QByteArray(reinterpret_cast<const char*>(record.Bytes().data()), qsizetype(record.Bytes().size()));
+}
+
 } // namespace
+
+int LocaleLanguageIndex(const QString& language, const QString& lcAll, const QString& lcMessages,
+                        const QString& lang) {
+    // LANGUAGE is a list of preferences ("ru:en"); the first of them counts. Without it the locale
+    // of the messages decides, in the order the C library reads the variables.
+    QString chosen = language.section(QLatin1Char(':'), 0, 0);
+    for (const QString& value : {lcAll, lcMessages, lang})
+        if (chosen.isEmpty())
+            chosen = value;
+    const bool russian = chosen == QLatin1String("ru") || chosen.startsWith(QLatin1String("ru_")) ||
+                         chosen.startsWith(QLatin1String("ru.")) || chosen.startsWith(QLatin1String("ru@"));
+    return russian ? 2 : 1;
+}
 
 GameLocations FindGameLocations(const QString& executableFolder, const QString& xdgDataHome,
                                 const QString& home) {
@@ -92,6 +109,9 @@ GameLocations FindGameLocations(const QString& executableFolder, const QString& 
     const QString beside = QDir::cleanPath(executableFolder);
     const QString installed = QDir::cleanPath(executableFolder + QStringLiteral("/../share/tarvelo"));
     locations.searched = {beside, installed};
+    locations.firstRunLanguage =
+        LocaleLanguageIndex(qEnvironmentVariable("LANGUAGE"), qEnvironmentVariable("LC_ALL"),
+                            qEnvironmentVariable("LC_MESSAGES"), qEnvironmentVariable("LANG"));
 
     if (HoldsGameFiles(beside)) {
         // The runtime folder keeps everything together, as the build lays it out.
@@ -153,14 +173,17 @@ QStringList PrepareGameLocations(const GameLocations& locations) {
         // window then reads or reports), so nothing is written.
         if (::lstat(QFile::encodeName(target).constData(), &info) == 0)
             continue;
-        const CopyOutcome outcome = CopyIfAbsent(templates.filePath(QLatin1String(name)), target);
+        // The settings of a first run speak the desktop's language; from then on the file's own
+        // LanguageIndex rules.
+        const int language = name == tarvelo::files::Settings ? locations.firstRunLanguage : 1;
+        const CopyOutcome outcome = CopyIfAbsent(templates.filePath(QLatin1String(name)), target, language);
         if (outcome.result == CopyResult::Failed)
             problems << outcome.message;
     }
     return problems;
 }
 
-CopyOutcome CopyIfAbsent(const QString& source, const QString& target) {
+CopyOutcome CopyIfAbsent(const QString& source, const QString& target, int languageIndex) {
     auto failed = [&](int error) {
         return CopyOutcome{
             CopyResult::Failed,
@@ -168,9 +191,11 @@ CopyOutcome CopyIfAbsent(const QString& source, const QString& target) {
     };
 
     QByteArray bytes;
+    if (QString problem; !ReadWhole(QFile::encodeName(source), bytes, problem))
+        return CopyOutcome{CopyResult::Failed,
+                           QStringLiteral("Could not create %1 from %2: %3").arg(target, source, problem)};
+    bytes = WithLanguage(std::move(bytes), languageIndex);
     int error = 0;
-    if (!ReadWhole(QFile::encodeName(source), bytes, error))
-        return failed(error);
 
     const QFileInfo targetInfo(target);
     const QByteArray folder = QFile::encodeName(targetInfo.absolutePath());

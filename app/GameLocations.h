@@ -30,12 +30,21 @@ struct GameLocations {
     bool perUserFolder = false;
     // The folders looked in for the game's files, in order, as absolute clean paths.
     QStringList searched;
+    // The LanguageIndex of an Opt.dat that a first run makes from the template: 2 (Russian) when
+    // the desktop's locale asks for Russian (see LocaleLanguageIndex), 1 (English) otherwise.
+    int firstRunLanguage = 1;
 };
+
+// The language the locale asks for, from the values of LANGUAGE, LC_ALL, LC_MESSAGES and LANG: the
+// first entry of LANGUAGE when it is set, else the first of the others that is set. 2 (Russian) for
+// "ru" and "ru_RU.UTF-8" and the like, 1 (English) for anything else.
+int LocaleLanguageIndex(const QString& language, const QString& lcAll, const QString& lcMessages,
+                        const QString& lang);
 
 // Decides both folders from the executable's folder (absolute) and the values of XDG_DATA_HOME and
 // of the home folder. It reads only whether a candidate holds datas/; it creates nothing. An empty
 // or relative XDG_DATA_HOME is ignored, as the XDG base directory rules say: the data folder is then
-// <home>/.local/share.
+// <home>/.local/share. The first run's language comes from the locale variables of the environment.
 GameLocations FindGameLocations(const QString& executableFolder, const QString& xdgDataHome,
                                 const QString& home);
 
@@ -47,7 +56,8 @@ QString UserHomeFolder();
 //  - Game files not found: a message naming every folder looked in.
 //  - Per-user folder: created where missing (mode 0700, like the XDG folders, since Rec.dat holds
 //    the players' password digests); then Opt.dat and Rec.dat that are missing there are copied
-//    from gameFiles/templates/. An existing file is never replaced.
+//    from gameFiles/templates/, Opt.dat with firstRunLanguage as its LanguageIndex. An existing
+//    file is never replaced.
 QStringList PrepareGameLocations(const GameLocations& locations);
 
 enum class CopyResult {
@@ -64,4 +74,6 @@ struct CopyOutcome {
 // Copies `source` to `target` unless `target` exists, even when another start of the game creates
 // it meanwhile: the copy is written to a temporary name beside `target`, flushed to disk, and then
 // hard-linked to `target`, which fails rather than replaces. `target` thus never holds a partial copy.
-CopyOutcome CopyIfAbsent(const QString& source, const QString& target);
+// A languageIndex of 2 makes a copy of a settings record (5208 bytes) Russian; 1 copies as it is.
+// The copy is readable by its owner only (0600). `source` is read only when it is a regular file.
+CopyOutcome CopyIfAbsent(const QString& source, const QString& target, int languageIndex = 1);

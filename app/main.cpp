@@ -9,6 +9,7 @@
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "match/Random.h"
+#include "ui/DialogKeys.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(fixedtext::ApplicationTitle());
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID)); // the desktop's menu entry and icon
     RegisterGameFonts();
+    InstallContextMenuKey(); // Shift+F10 opens a context menu wherever the Menu key does
 
     // Boxes shown during start-up (a missing folder, a failed file) come before the main window is
     // on screen; they are shown over it as soon as it exists.

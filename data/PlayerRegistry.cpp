@@ -1,6 +1,7 @@
 #include "data/PlayerRegistry.h"
 
 #include "data/Cp1251.h"
+#include "data/FileError.h"
 #include "data/PasswordDigest.h"
 #include "data/RecordFile.h"
 
@@ -244,7 +245,12 @@ std::uint32_t PlayerRegistry::PasswordSalt(int slot) const {
 
 void LoadPlayerRegistry(PlayerRegistry& registry, const std::filesystem::path& file) {
     registry.Clear();
-    ReadRecord(file, registry.Bytes());
+    try {
+        ReadRecord(file, registry.Bytes());
+    } catch (const FileError&) {
+        registry.Clear();
+        throw;
+    }
 }
 
 void SavePlayerRegistry(const PlayerRegistry& registry, const std::filesystem::path& file) {

@@ -127,9 +127,10 @@ private:
     SaltSource salts_;
 };
 
-// Fills `registry` from `file`: the record is cleared and the bytes read replace its first bytes,
-// so after a failure it holds what was read followed by zeros (all zero for a missing file: no
-// players, skin 1). Bytes beyond the first 3560 are ignored. Raises FileError.
+// Fills `registry` from `file`. Bytes beyond the first 3560 are ignored. A file that cannot be read
+// whole -- a missing one, a shorter one, one that is not a regular file -- raises FileError and
+// leaves the registry all zero (no players, skin 1): the front of a damaged file would otherwise
+// read as players that were never made, with names of stray bytes, which the next save would keep.
 void LoadPlayerRegistry(PlayerRegistry& registry, const std::filesystem::path& file = "Rec.dat");
 
 // Writes the 3560-byte record as the whole of `file`, atomically: a failed save leaves the previous

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
@@ -31,7 +33,7 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder / (TemporaryPrefix(target) + std::to_string(::getpid()) + "-" +
                               std::to_string(counter.fetch_add(1)));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -58,14 +60,39 @@ bool ProcessRunning(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// A first-run copy of a template is written under ".<name>.XXXXXX" (mkstemp's six letters and
+// digits) and then linked to its name; a start killed in between leaves the temporary behind.
+bool CopyTemporaryName(std::string_view rest) {
+    if (rest.size() != 6)
+        return false;
+    for (const char c : rest)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// The copy takes milliseconds, and its name does not say which process makes it: one that has not
+// changed for this long is no other start's copy under way.
+constexpr auto CopyLeftoverAge = std::chrono::minutes(2);
+
 } // namespace
 
 void RemoveLeftoverTemporaries(const fs::path& file) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     const std::string prefix = TemporaryPrefix(file);
+    const std::string copyPrefix = "." + file.filename().string() + ".";
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
+        if (name.rfind(copyPrefix, 0) == 0 &&
+            CopyTemporaryName(std::string_view(name).substr(copyPrefix.size()))) {
+            std::error_code ignored;
+            const auto changed = fs::last_write_time(entry.path(), ignored);
+            if (!ignored && entry.is_regular_file(ignored) &&
+                fs::file_time_type::clock::now() - changed > CopyLeftoverAge)
+                fs::remove(entry.path(), ignored);
+            continue;
+        }
         if (name.rfind(prefix, 0) != 0)
             continue;
         const pid_t writer = WriterOf(std::string_view(name).substr(prefix.size()));
@@ -79,9 +106,8 @@ void RemoveLeftoverTemporaries(const fs::path& file) {
 }
 
 void ReadRecord(const fs::path& file, std::span<std::uint8_t> record) {
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        throw FileError::FromErrno(errno, file);
+    // Bytes beyond the record are never read, so a file of any size is accepted.
+    UniqueFd fd = OpenRegularFile(file, SIZE_MAX);
     const ssize_t got = ReadFully(fd.get(), record.data(), record.size());
     if (got < 0)
         throw FileError::FromErrno(errno, file);

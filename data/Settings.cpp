@@ -54,7 +54,7 @@ constexpr DefaultEntry kDefaults[] = {
     {Text::Lost, ". You lost.", ". Вы проиграли."},
     {Text::OpenPictures, "Open", "Открыто"},
     // The about box: the rights notice line and the author line.
-    {Text::Rights, "Copyright © 2026. All rights reserved.", "© 2026. Все права защищены."},
+    {Text::Rights, "Licence: GNU GPL v3 or later", "Лицензия: GNU GPL v3 или новее"},
     {Text::Author, "The Tarvelo developers", "Разработчики Tarvelo"},
     {Text::Version, "Version 1.0", "Версия 1.0"},
     {Text::SkinsMenu, "Skins", "Шкурки"},

@@ -1,14 +1,17 @@
 #include "ui/AboutBox.h"
 
 #include "data/Settings.h"
+#include "media/pictures/ImageFiles.h"
 #include "ui/AppSettings.h"
 #include "ui/FixedTexts.h"
 #include "session/GameHost.h"
+#include "ui/Mnemonics.h"
 
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -75,6 +78,12 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     webPageLabel_->setPalette(blue);
     webPageLabel_->setCursor(Qt::DragMoveCursor);
     webPageLabel_->installEventFilter(this);
+    // The address is reached with Tab too, and then stands on the selection colour (see eventFilter);
+    // Enter or Space opens it.
+    webPageLabel_->setFocusPolicy(Qt::TabFocus);
+    QPalette focusShown = blue;
+    focusShown.setColor(QPalette::Window, blue.color(QPalette::Highlight).lighter(170));
+    webPageLabel_->setPalette(focusShown);
     SetFittedText(webPageLabel_, WebPageAddress);
     contactLabel_ = MakeLabel(this, "contactLabel", 72, 152, linkFont);
     contactLabel_->setPalette(blue);
@@ -85,15 +94,18 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     picture_->setObjectName(QStringLiteral("aboutPicture"));
     picture_->setGeometry(16, 136, 33, 33);
     picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QImage image(picturePath);
-    if (!image.isNull())
-        picture_->setPixmap(QPixmap::fromImage(image));
+    // Read as every picture of the game is: never waiting on a pipe, never more than a picture's size.
+    const PictureLoad load = LoadPictureFile(picturePath);
+    if (load.ok())
+        picture_->setPixmap(QPixmap::fromImage(load.image));
 
     okButton_ = new QPushButton(fixedtext::AboutOk(), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(128, 176, 75, 25);
     okButton_->setDefault(true);
+    okButton_->setText(WithMnemonics({fixedtext::AboutOk()}).front());
     connect(okButton_, &QPushButton::clicked, this, &QDialog::close);
+    setTabOrder(okButton_, webPageLabel_);
 }
 
 void AboutBox::ApplyTexts() {
@@ -118,10 +130,22 @@ void AboutBox::OpenWebPage() {
 bool AboutBox::event(QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
         ApplyTexts();
+    if (event->type() == QEvent::Show)
+        okButton_->setFocus(); // every showing starts at the button, which Enter presses
     return QDialog::event(event);
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
+    // The focus shows as a background behind the address, which moves nothing on the box.
+    if (watched == webPageLabel_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        webPageLabel_->setAutoFillBackground(event->type() == QEvent::FocusIn);
+    if (watched == webPageLabel_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            OpenWebPage();
+            return true;
+        }
+    }
     if (watched == webPageLabel_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&

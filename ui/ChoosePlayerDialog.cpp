@@ -3,6 +3,8 @@
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 #include "session/GameHost.h"
+#include "ui/DialogKeys.h"
+#include "ui/Mnemonics.h"
 #include "ui/NewPlayerDialog.h"
 #include "ui/Prompt.h"
 
@@ -18,6 +20,7 @@ ChoosePlayerDialog::ChoosePlayerDialog(ChoosePlayerHost& host, QWidget* parent)
     : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("choosePlayerDialog"));
     setFixedSize(211, 172);
+    InstallContextMenuKey();
 
     titleLabel_ = new QLabel(this);
     titleLabel_->setObjectName(QStringLiteral("titleLabel"));
@@ -37,19 +40,20 @@ ChoosePlayerDialog::ChoosePlayerDialog(ChoosePlayerHost& host, QWidget* parent)
     passwordEdit_->setObjectName(QStringLiteral("passwordEdit"));
     passwordEdit_->setGeometry(16, 84, 180, 22);
     SetStarEcho(passwordEdit_);
+    // The labels' underlined letters take the focus to the list and to the password.
+    titleLabel_->setBuddy(playerList_);
+    passwordLabel_->setBuddy(passwordEdit_);
 
     startButton_ = new QPushButton(this);
     startButton_->setObjectName(QStringLiteral("startButton"));
     startButton_->setGeometry(60, 126, 90, 28);
+    // The default button: Enter in the list or the password signs in once a player is chosen.
     startButton_->setAutoDefault(false);
-    startButton_->setDefault(false);
+    startButton_->setDefault(true);
+    EnterPressesButton(startButton_);
 
     connect(playerList_, &QComboBox::activated, this, &ChoosePlayerDialog::PlayerPicked);
     connect(startButton_, &QPushButton::clicked, this, &ChoosePlayerDialog::SignIn);
-    connect(passwordEdit_, &QLineEdit::returnPressed, this, [this] {
-        if (startButton_->isEnabled())
-            SignIn();
-    });
 }
 
 void ChoosePlayerDialog::showEvent(QShowEvent* event) {
@@ -60,9 +64,10 @@ void ChoosePlayerDialog::showEvent(QShowEvent* event) {
 
 void ChoosePlayerDialog::Prepare() {
     setWindowTitle(host_.LanguageText(Text::SingleGame));
-    titleLabel_->setText(host_.LanguageText(Text::ChoosePlayer));
-    passwordLabel_->setText(host_.LanguageText(Text::Password));
-    startButton_->setText(host_.LanguageText(Text::Start));
+    SetCaptionsWithMnemonics({{titleLabel_, host_.LanguageText(Text::ChoosePlayer)},
+                              {passwordLabel_, host_.LanguageText(Text::Password)},
+                              {startButton_, host_.LanguageText(Text::Start)}});
+    FitDialogTexts(*this, {}, {titleLabel_, passwordLabel_});
     playerList_->clear();
     passwordEdit_->clear();
     startButton_->setEnabled(false);

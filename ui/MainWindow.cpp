@@ -9,6 +9,7 @@
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
 #include "ui/BoardRenderer.h"
+#include "ui/Mnemonics.h"
 #include "ui/PictureControl.h"
 #include "ui/QtTexts.h"
 #include "session/Prompt.h"
@@ -31,37 +32,6 @@ namespace {
 
 QColor ToQColor(tarvelo::Rgb c) {
     return QColor(c.r, c.g, c.b);
-}
-
-// The captions of one menu level, each with a mnemonic letter (an "&" before it) that no other
-// caption of the level uses: the first free letter that starts a word, else the first free letter or
-// digit anywhere in it, else none. An "&" of the caption itself is a character, so it is doubled.
-QStringList WithMnemonics(const QStringList& captions) {
-    QList<QChar> used;
-    QStringList marked;
-    for (const QString& caption : captions) {
-        qsizetype chosen = -1;
-        for (const bool wordStartsOnly : {true, false}) {
-            for (qsizetype i = 0; i < caption.size() && chosen < 0; ++i) {
-                const QChar c = caption[i];
-                const bool wordStart = i == 0 || !caption[i - 1].isLetterOrNumber();
-                if (c.isLetterOrNumber() && (wordStart || !wordStartsOnly) && !used.contains(c.toLower()))
-                    chosen = i;
-            }
-            if (chosen >= 0)
-                break;
-        }
-        QString text;
-        for (qsizetype i = 0; i < caption.size(); ++i) {
-            if (i == chosen) {
-                text += QLatin1Char('&');
-                used << caption[i].toLower();
-            }
-            text += caption[i] == QLatin1Char('&') ? QStringLiteral("&&") : QString(caption[i]);
-        }
-        marked << text;
-    }
-    return marked;
 }
 
 void SetTextColor(QLabel* label, const QColor& color) {

@@ -6,6 +6,7 @@
 #include "ui/DialogKeys.h"
 #include "ui/FixedTexts.h"
 #include "session/GameHost.h"
+#include "ui/Mnemonics.h"
 #include "ui/Prompt.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <exception>
 
 namespace Text = tarvelo::Text;
@@ -54,6 +56,7 @@ void SetStarEcho(QLineEdit* edit) {
 
 NewPlayerDialog::NewPlayerDialog(NewPlayerHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("newPlayerDialog"));
+    InstallContextMenuKey();
     setFixedSize(282, 169);
 
     panel_ = new QFrame(this);
@@ -82,34 +85,59 @@ NewPlayerDialog::NewPlayerDialog(NewPlayerHost& host, QWidget* parent) : QDialog
     passwordEdit_ = makeEdit("passwordEdit", 44, true);
     repeatLabel_ = makeLabel("repeatLabel", 74);
     repeatEdit_ = makeEdit("repeatEdit", 74, true);
+    // A label's underlined letter takes the focus to its field.
+    nameLabel_->setBuddy(nameEdit_);
+    passwordLabel_->setBuddy(passwordEdit_);
+    repeatLabel_->setBuddy(repeatEdit_);
 
-    // No default button: Enter confirms from the repeat field, or presses the button that has the
-    // focus; in the name and the first password field it does nothing.
+    // The confirm button is the default one: Enter in any field confirms. Enter on Cancel, once it
+    // has the focus, presses Cancel.
     const auto makeButton = [this](const char* name, int x) {
         auto* button = new QPushButton(panel_);
         button->setObjectName(QLatin1String(name));
         button->setGeometry(x, 112, 90, 27);
         button->setAutoDefault(false);
-        button->setDefault(false);
         EnterPressesButton(button);
         return button;
     };
     okButton_ = makeButton("okButton", 12);
     cancelButton_ = makeButton("cancelButton", 164);
+    okButton_->setDefault(true);
 
     connect(okButton_, &QPushButton::clicked, this, &NewPlayerDialog::Confirm);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(repeatEdit_, &QLineEdit::returnPressed, this, &NewPlayerDialog::Confirm);
+}
+
+void NewPlayerDialog::FitTexts() {
+    // The labels' column is as wide as the longest label of the language shown (at least its usual
+    // 110 pixels), the fields follow it, and the panel and the dialog grow with them.
+    int labelWidth = 110;
+    for (const QLabel* label : {nameLabel_, passwordLabel_, repeatLabel_})
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    const int editX = 12 + labelWidth + 4;
+    for (QLabel* label : {nameLabel_, passwordLabel_, repeatLabel_})
+        label->resize(labelWidth, label->height());
+    for (QLineEdit* edit : {nameEdit_, passwordEdit_, repeatEdit_})
+        edit->move(editX, edit->y());
+    const int panelWidth = editX + 128 + 12;
+    int buttonWidth = 90;
+    for (const QPushButton* button : {okButton_, cancelButton_})
+        buttonWidth = std::max(buttonWidth, button->sizeHint().width());
+    okButton_->resize(buttonWidth, okButton_->height());
+    cancelButton_->setGeometry(panelWidth - 12 - buttonWidth, cancelButton_->y(), buttonWidth,
+                               cancelButton_->height());
+    panel_->resize(panelWidth, panel_->height());
+    setFixedSize(std::max(panelWidth + 16, MinimumWidthForTitle(this)), 169);
 }
 
 void NewPlayerDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // Centred on the desktop rather than over the main window.
+    Prepare();
+    // Centred on the desktop rather than over the main window, at the size its texts need.
     if (const QScreen* desktop = screen())
         move(desktop->availableGeometry().center() - rect().center());
-    Prepare();
 }
 
 void NewPlayerDialog::hideEvent(QHideEvent* event) {
@@ -124,11 +152,12 @@ void NewPlayerDialog::hideEvent(QHideEvent* event) {
 
 void NewPlayerDialog::Prepare() {
     setWindowTitle(host_.LanguageText(Text::NewPlayer));
-    nameLabel_->setText(host_.LanguageText(Text::Name));
-    passwordLabel_->setText(host_.LanguageText(Text::Password));
-    repeatLabel_->setText(host_.LanguageText(Text::RepeatPassword));
-    okButton_->setText(host_.LanguageText(Text::Ok));
-    cancelButton_->setText(host_.LanguageText(Text::Cancel));
+    SetCaptionsWithMnemonics({{nameLabel_, host_.LanguageText(Text::Name)},
+                              {passwordLabel_, host_.LanguageText(Text::Password)},
+                              {repeatLabel_, host_.LanguageText(Text::RepeatPassword)},
+                              {okButton_, host_.LanguageText(Text::Ok)},
+                              {cancelButton_, host_.LanguageText(Text::Cancel)}});
+    FitTexts();
     nameEdit_->setFocus();
 }
 

@@ -24,7 +24,9 @@ protected:
 private:
     // At every showing: the texts of the current language, focus to the name field.
     void Prepare();
-    // Ok, or Enter in the repeat field: adds the player when the name is new and the two passwords
+    // Gives the labels, the buttons and the dialog the room the texts of the language shown need.
+    void FitTexts();
+    // Ok, or Enter in any field: adds the player when the name is new and the two passwords
     // agree, else explains why.
     void Confirm();
 

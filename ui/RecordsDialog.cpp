@@ -3,8 +3,12 @@
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 #include "session/GameHost.h"
+#include "ui/DialogKeys.h"
+#include "ui/FixedTexts.h"
+#include "ui/Mnemonics.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
 
@@ -12,7 +16,9 @@ namespace Text = tarvelo::Text;
 
 RecordsDialog::RecordsDialog(const PlayerListSource& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("recordsDialog"));
-    setFixedSize(434, 346);
+    // The table, and under it the button that closes the dialog.
+    setFixedSize(434, 346 + 40);
+    InstallContextMenuKey();
 
     table_ = new QTableWidget(0, 2, this);
     table_->setObjectName(QStringLiteral("recordsTable"));
@@ -27,6 +33,15 @@ RecordsDialog::RecordsDialog(const PlayerListSource& host, QWidget* parent) : QD
     table_->horizontalHeader()->setStretchLastSection(false);
     table_->setColumnWidth(0, 347);
     table_->setColumnWidth(1, 64);
+
+    // The default button: Enter closes the dialog, as Escape does.
+    auto* okButton = new QPushButton(this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry((434 - 90) / 2, 346 + 7, 90, 27);
+    okButton->setAutoDefault(false);
+    okButton->setDefault(true);
+    EnterPressesButton(okButton);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void RecordsDialog::showEvent(QShowEvent* event) {
@@ -37,6 +52,9 @@ void RecordsDialog::showEvent(QShowEvent* event) {
 
 void RecordsDialog::Fill() {
     setWindowTitle(host_.LanguageText(Text::Records));
+    SetCaptionsWithMnemonics({{findChild<QPushButton*>(QStringLiteral("okButton")), fixedtext::AboutOk()}});
+    // Every showing starts in the table, where the arrows move through the players.
+    table_->setFocus();
     table_->setHorizontalHeaderLabels(
         {host_.LanguageText(Text::Name), host_.LanguageText(Text::OpenPictures)});
 

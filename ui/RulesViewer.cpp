@@ -1,15 +1,19 @@
 #include "ui/RulesViewer.h"
 
+#include "data/FileError.h"
+#include "data/PosixFile.h"
 #include "data/RuntimeFiles.h"
 #include "data/Settings.h"
+#include "media/rtf/RtfReader.h"
 #include "ui/FixedTexts.h"
 #include "session/GameHost.h"
 #include "ui/Prompt.h"
-#include "media/rtf/RtfReader.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -42,6 +46,12 @@ RulesViewer::RulesViewer(const LanguageSource& texts, Prompt& prompt, QString ru
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     text_->setFont(font);
+    // A read-only view: the text can be selected with the mouse and copied, but no text cursor is
+    // shown, and the keys scroll (see eventFilter).
+    text_->setReadOnly(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text_->setFocusPolicy(Qt::StrongFocus);
+    text_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,18 +64,22 @@ void RulesViewer::LoadRules() {
     const QString path =
         QDir(rulesFolder_)
             .filePath(QString::fromStdString(tarvelo::files::RulesFile(texts_.LanguageIndex())));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportError(fixedtext::CannotOpenFile(path));
-        return;
-    }
-    const QByteArray bytes = file.read(tarvelo::MaxRulesFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        ReportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return;
-    }
-    if (bytes.size() > tarvelo::MaxRulesFileSize) {
-        ReportError(fixedtext::FileTooLarge(path));
+    // Read without waiting on it: only a regular file is read (a named pipe would hold the game
+    // until something wrote into it), and only up to the size limit.
+    QByteArray bytes;
+    try {
+        const std::string content = tarvelo::ReadRegularFile(QFile::encodeName(path).toStdString(),
+                                                             std::size_t{tarvelo::MaxRulesFileSize});
+        bytes = QByteArray(content.data(), qsizetype(content.size()));
+    } catch (const tarvelo::FileError& failure) {
+        using Kind = tarvelo::FileError::Kind;
+        if (failure.kind() == Kind::NotFound || failure.kind() == Kind::AccessDenied)
+            ReportError(fixedtext::CannotOpenFile(path));
+        else if (failure.kind() == Kind::TooLarge)
+            ReportError(fixedtext::FileTooLarge(path));
+        else
+            ReportError(fixedtext::CannotOpenFile(path) + QStringLiteral(": ") +
+                        QString::fromStdString(failure.what()));
         return;
     }
 
@@ -76,6 +90,9 @@ void RulesViewer::LoadRules() {
     // Paragraphs for which the file sets no alignment (and plain text) are centred.
     QTextOption option = text_->document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
+    // A word wider than the window (a damaged file can hold one of a hundred thousand letters) is
+    // broken where the line ends rather than laid out as one line far wider than the view.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc->setDefaultTextOption(option);
     ReadRichOrPlainText(bytes, *doc);
     text_->setDocument(doc); // the previous document, a child of the view, is deleted
@@ -86,6 +103,37 @@ void RulesViewer::ReportError(const QString& text) {
     reporting_ = true;
     prompt_.error(text);
     reporting_ = false;
+}
+
+bool RulesViewer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != text_ || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    // The keys a reader scrolls with; the view itself moves no cursor since it shows none.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QScrollBar* bar = text_->verticalScrollBar();
+    switch (key->key()) {
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return true;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        return true;
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
 }
 
 bool RulesViewer::event(QEvent* event) {

@@ -16,6 +16,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Arrows, Page Up/Down (and Space), Home and End scroll the text.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -31,7 +33,7 @@ private:
     QString rulesFolder_;
     // The rules, wrapped at the window's width, centred where the file sets no alignment, with a
     // vertical scroll bar while the text is taller than the window.
-    // The player may type into it; nothing typed is saved, the next activation reads the file again.
+    // Read-only, with no text cursor: the keys scroll it.
     QTextEdit* text_;
     // Activation bookkeeping. Showing loads the file, so the activation that follows a showing
     // does not load it again; the window's own error box takes the activation away and gives it

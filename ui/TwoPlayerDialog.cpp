@@ -4,6 +4,7 @@
 #include "data/Settings.h"
 #include "ui/DialogKeys.h"
 #include "session/GameHost.h"
+#include "ui/Mnemonics.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@ namespace Text = tarvelo::Text;
 TwoPlayerDialog::TwoPlayerDialog(TwoPlayerHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("twoPlayerDialog"));
     setFixedSize(273, 129);
+    InstallContextMenuKey();
 
     titleLabel_ = new QLabel(this);
     titleLabel_->setObjectName(QStringLiteral("titleLabel"));
@@ -33,6 +35,7 @@ TwoPlayerDialog::TwoPlayerDialog(TwoPlayerHost& host, QWidget* parent) : QDialog
         list->setObjectName(QLatin1String(listName));
         list->setEditable(false);
         list->setGeometry(x, 52, 121, 24);
+        label->setBuddy(list); // the label's underlined letter takes the focus to its list
     };
     makeList("firstLabel", "firstList", 8, firstLabel_, firstList_);
     makeList("secondLabel", "secondList", 144, secondLabel_, secondList_);
@@ -40,8 +43,9 @@ TwoPlayerDialog::TwoPlayerDialog(TwoPlayerHost& host, QWidget* parent) : QDialog
     startButton_ = new QPushButton(this);
     startButton_->setObjectName(QStringLiteral("startButton"));
     startButton_->setGeometry(92, 90, 90, 28);
+    // The default button: Enter in either list starts the match once two players are chosen.
     startButton_->setAutoDefault(false);
-    startButton_->setDefault(false);
+    startButton_->setDefault(true);
     EnterPressesButton(startButton_);
 
     connect(firstList_, &QComboBox::activated, this, [this] { ListChanged(secondList_); });
@@ -61,9 +65,10 @@ void TwoPlayerDialog::Prepare() {
     startButton_->setEnabled(false);
     setWindowTitle(host_.LanguageText(Text::TwoPlayers));
     titleLabel_->setText(host_.LanguageText(Text::ChoosePlayers));
-    firstLabel_->setText(host_.LanguageText(Text::FirstPlayer));
-    secondLabel_->setText(host_.LanguageText(Text::SecondPlayer));
-    startButton_->setText(host_.LanguageText(Text::Start));
+    SetCaptionsWithMnemonics({{firstLabel_, host_.LanguageText(Text::FirstPlayer)},
+                              {secondLabel_, host_.LanguageText(Text::SecondPlayer)},
+                              {startButton_, host_.LanguageText(Text::Start)}});
+    FitDialogTexts(*this, {titleLabel_}, {firstLabel_, secondLabel_});
 
     const tarvelo::PlayerRegistry& registry = host_.Players();
     for (int slot = 1; slot <= tarvelo::MaxPlayers; ++slot) {

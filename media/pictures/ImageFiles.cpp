@@ -1,5 +1,8 @@
 #include "media/pictures/ImageFiles.h"
 
+#include "data/FileError.h"
+#include "data/PosixFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -176,17 +179,29 @@ PictureLoad DecodeBmp(const QByteArray& bytes) {
     return result;
 }
 
-PictureLoad LoadPictureFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PictureLoad result;
-        result.error = QStringLiteral("Cannot open file %1").arg(path);
-        return result;
+bool ReadPictureFile(const QString& path, QByteArray& bytes, QString& error) {
+    try {
+        const std::string content =
+            tarvelo::ReadRegularFile(QFile::encodeName(path).toStdString(), std::size_t{MaxPictureFileSize});
+        bytes = QByteArray(content.data(), qsizetype(content.size()));
+        return true;
+    } catch (const tarvelo::FileError& failure) {
+        using Kind = tarvelo::FileError::Kind;
+        error = QStringLiteral("Cannot open file %1").arg(path);
+        if (failure.kind() != Kind::NotFound && failure.kind() != Kind::AccessDenied)
+            error += QStringLiteral(": ") + QString::fromStdString(failure.what());
+        return false;
     }
-    const QByteArray bytes = file.readAll();
+}
+
+PictureLoad LoadPictureFile(const QString& path) {
+    QByteArray bytes;
+    PictureLoad result;
+    if (!ReadPictureFile(path, bytes, result.error))
+        return result;
     const bool jpeg = path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
                       path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
-    PictureLoad result = jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
+    result = jpeg ? DecodeJpeg(bytes) : DecodeBmp(bytes);
     if (!result.ok())
         result.error = QStringLiteral("%1: %2").arg(path, result.error);
     return result;

@@ -11,6 +11,11 @@
 // claim tens of thousands of pixels each way, which would take gigabytes before a row is read.
 inline constexpr int MaxPictureSide = 4096;
 
+// The largest picture file read: a picture of the largest accepted size as an uncompressed 32-bit
+// bitmap, with room for its headers. The game's own files are under 200 KB; the limit keeps a file
+// that is not what it seems (a link to /dev/zero is refused as a device anyway) from filling memory.
+inline constexpr qint64 MaxPictureFileSize = qint64{MaxPictureSide} * MaxPictureSide * 4 + 1024 * 1024;
+
 struct PictureLoad {
     QImage image;  // null when the load failed
     QString error; // the text to report when the load failed
@@ -36,9 +41,15 @@ QString JpegDecodeError(const QByteArray& bytes);
 // MaxPictureSide fails as in DecodeJpeg, from its header alone.
 PictureLoad DecodeBmp(const QByteArray& bytes);
 
+// The bytes of the picture file `path`, read without ever waiting on it: only a regular file of at
+// most MaxPictureFileSize bytes is read. On failure returns false with `error` set: "Cannot open
+// file <path>" for a missing or unreadable file, and "Cannot open file <path>: <what is wrong>" for
+// anything else (a folder, a named pipe, a device, a file too large, a symbolic link loop).
+bool ReadPictureFile(const QString& path, QByteArray& bytes, QString& error);
+
 // Loads "path" by its extension: .jpg and .jpeg (any case) as JPEG, anything else as BMP, which
-// has the same size limit. A missing or unreadable file gives "Cannot open file <path>"; a damaged
-// or oversized one "<path>: <message>", with the path as given.
+// has the same size limit. A file that cannot be read gives ReadPictureFile's error; a damaged or
+// oversized picture "<path>: <message>", with the path as given.
 PictureLoad LoadPictureFile(const QString& path);
 
 // The picture as an ARGB image in which every pixel of the key colour is fully transparent and

@@ -3,7 +3,6 @@
 #include "data/RuntimeFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -86,10 +85,9 @@ void StartupPictures::DecodeUntilNoneLeft() {
         // A full picture is decoded here only to learn that it can be, and fails as its decoding
         // would: JpegDecodeError reads the whole file but makes the picture at 1/8 of its size,
         // through one row of memory. The full pixels are made when a game shows the picture.
-        QFile file(slot.path);
         QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
+        if (!ReadPictureFile(slot.path, bytes, slot.load.error))
+            continue;
         if (!bytes.isEmpty() && JpegDecodeError(bytes).isEmpty()) {
             slot.kept = StoredPicture(std::move(bytes));
             continue;

@@ -41,6 +41,23 @@ constexpr double PixelsPerPoint = 96.0 / 72.0;
 constexpr int MaxParagraphs = 10000;
 // Character formats kept for reuse; a rules file uses only a handful.
 constexpr std::size_t MaxCachedCharFormats = 8;
+// What a document is given at most, so that the rules viewer shows any damaged file at once: Qt
+// takes about a microsecond to insert and lay out each character and ten to insert each run of text
+// of its own format, so a megabyte of text, or of runs, would take seconds. The rules texts have
+// about 6 000 characters and a few hundred runs each; past either bound the rest of the file is
+// left unread.
+constexpr int MaxCharacters = 40'000;
+constexpr int MaxRuns = 5'000;
+// Qt lays out a word with no break in it in time that grows with the square of its length: a
+// hundred thousand letters take seconds even where it may break a word anywhere. A word longer than
+// any real one is given a zero-width space, a break opportunity that shows nothing, after every
+// this many characters.
+constexpr int MaxUnbrokenWord = 200;
+constexpr char16_t ZeroWidthSpace = 0x200B;
+
+bool BreaksWords(QChar ch) {
+    return ch.isSpace() || ch == QChar(ZeroWidthSpace);
+}
 
 // Qt 6.4's text layout never finishes a document taller than 8 388 607 pixels (its QFIXED_MAX), and a
 // few thousand lines at the largest font size are that tall; short of that, a megabyte of text still
@@ -325,9 +342,10 @@ private:
     }
 
     // Returns false when the closed group was the outermost one.
+    // The text read so far stays unwritten: it is written when text of other properties follows, so
+    // groups that change nothing (or nothing the text shows) cost no run of their own.
     bool closeGroup() {
         fallbackLeft_ = 0;
-        flushText();
         if (overflow_ > 0) {
             --overflow_;
             return true;
@@ -596,8 +614,7 @@ private:
         }
         if (state_.destination != Destination::Text)
             return;
-        flushText(); // the text so far keeps the properties it was written with
-        CharProps& chars = state_.chars;
+        CharProps& chars = state_.chars; // the text so far keeps the properties it was written with
         switch (word) {
         case Word::Plain:
             chars = CharProps{};
@@ -678,10 +695,18 @@ private:
         if (byte < 0x20)
             return; // control bytes are not text
         const int codePage = currentCodePage();
+        startRun();
         if (!pendingBytes_.isEmpty() && codePage != pendingCodePage_)
             flushBytes();
         writePendingLineBreak();
         pendingCodePage_ = codePage;
+        if (byte != ' ' && ++wordLength_ > MaxUnbrokenWord) {
+            flushBytes();
+            run_.append(QChar(ZeroWidthSpace));
+            wordLength_ = 1;
+        } else if (byte == ' ') {
+            wordLength_ = 0;
+        }
         pendingBytes_.append(static_cast<char>(byte));
         countChar(QChar(' ')); // a byte is at most one character
     }
@@ -689,10 +714,30 @@ private:
     void textChar(QChar ch) {
         if (state_.destination != Destination::Text || state_.chars.hidden)
             return;
+        startRun();
         flushBytes();
         writePendingLineBreak();
+        if (BreaksWords(ch)) {
+            wordLength_ = 0;
+        } else if (++wordLength_ > MaxUnbrokenWord) {
+            run_.append(QChar(ZeroWidthSpace));
+            wordLength_ = 1;
+        }
         run_.append(ch);
         countChar(ch);
+    }
+
+    // Text is about to be added with the current properties: the text read before it with other
+    // character properties is written first.
+    void startRun() {
+        if ((!run_.isEmpty() || !pendingBytes_.isEmpty() || lineBreakPending_) && state_.chars != runChars_) {
+            flushText();
+            // Runs that paragraph marks end are bounded by MaxParagraphs; these by MaxRuns.
+            if (++runs_ >= MaxRuns)
+                pos_ = size_;
+        }
+        runChars_ = state_.chars;
+        lastPara_ = state_.para;
     }
 
     // ---- the height estimate ----
@@ -700,6 +745,8 @@ private:
     double fontPixels() const { return state_.chars.halfPoints / 2.0 * PixelsPerPoint; }
 
     void countChar(QChar ch) {
+        if (++characters_ >= MaxCharacters)
+            pos_ = size_;
         const double indent =
             (std::max(state_.para.left, 0) + std::max(state_.para.right, 0)) / TwipsPerPixel;
         height_.addChar(ch, fontPixels(), indent);
@@ -739,6 +786,7 @@ private:
             return;
         }
         flushText();
+        wordLength_ = 0;
         startPendingBlock();
         setCurrentBlockFormat(state_.para);
         blockPending_ = true;
@@ -763,7 +811,7 @@ private:
             return;
         // The new paragraph is given the properties in force now, which in most files are the ones
         // its own \par finds; setting them again there is then skipped.
-        cursor_.insertBlock(blockFormat(state_.para), charFormat());
+        cursor_.insertBlock(blockFormat(state_.para), charFormat(state_.chars));
         currentBlockPara_ = state_.para;
         blockPending_ = false;
     }
@@ -796,9 +844,8 @@ private:
             else if (ch.isSurrogate())
                 run_[i] = QChar(QChar::ReplacementCharacter);
         }
-        cursor_.insertText(run_, charFormat());
+        cursor_.insertText(run_, charFormat(runChars_));
         run_.clear();
-        lastPara_ = state_.para;
     }
 
     void finish() {
@@ -855,17 +902,17 @@ private:
     // The format of the current character properties. Building one costs more than a run of text
     // usually does, and a document switches between a few of them (bold and plain, say), so the
     // last few are kept until the fonts or the colours change.
-    const QTextCharFormat& charFormat() {
+    const QTextCharFormat& charFormat(const CharProps& chars) {
         for (const auto& [props, format] : charFormats_)
-            if (props == state_.chars)
+            if (props == chars)
                 return format;
         if (charFormats_.size() < MaxCachedCharFormats) {
-            charFormats_.emplace_back(state_.chars, makeCharFormat(state_.chars));
+            charFormats_.emplace_back(chars, makeCharFormat(chars));
             return charFormats_.back().second;
         }
         auto& slot = charFormats_[nextCharFormatSlot_];
         nextCharFormatSlot_ = (nextCharFormatSlot_ + 1) % MaxCachedCharFormats;
-        slot = {state_.chars, makeCharFormat(state_.chars)};
+        slot = {chars, makeCharFormat(chars)};
         return slot.second;
     }
 
@@ -955,7 +1002,11 @@ private:
 
     QByteArray pendingBytes_; // text bytes not yet decoded, all of pendingCodePage_
     int pendingCodePage_ = 1252;
-    QString run_; // decoded text not yet in the document, all of the current character format
+    QString run_; // decoded text not yet in the document, all of the character properties runChars_
+    CharProps runChars_;
+    int characters_ = 0; // characters given to the document
+    int wordLength_ = 0; // characters since the last space or break opportunity
+    int runs_ = 0;       // runs of text ended by a change of character properties
     bool blockPending_ = false;
     int paragraphs_ = 0;            // paragraph marks that ended a paragraph
     bool lineBreakPending_ = false; // a paragraph mark past MaxParagraphs not yet written
@@ -1015,7 +1066,20 @@ bool ReadRichOrPlainText(const QByteArray& bytes, QTextDocument& doc) {
         return true;
     QString text = DecodePlainText(bytes);
     // As in rich text, lines past MaxParagraphs stay in the last paragraph, and the text ends where
-    // the document would grow too tall to lay out.
+    // the document would grow too tall to lay out, or after MaxCharacters.
+    text.truncate(MaxCharacters);
+    QString broken;
+    int wordLength = 0;
+    for (const QChar ch : std::as_const(text)) {
+        if (BreaksWords(ch)) {
+            wordLength = 0;
+        } else if (++wordLength > MaxUnbrokenWord) {
+            broken.append(QChar(ZeroWidthSpace));
+            wordLength = 1;
+        }
+        broken.append(ch);
+    }
+    text = std::move(broken);
     const QFont font = doc.defaultFont();
     const double fontPx = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * PixelsPerPoint;
     HeightEstimate height;

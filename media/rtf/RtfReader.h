@@ -5,9 +5,12 @@
 //
 // It never fails once a file starts like RTF: a damaged file (unbalanced braces, a cut-off end,
 // absurd numbers, very deep nesting) gives whatever text could be read, in time linear in its size.
-// What a damaged file can cost is bounded: past 10 000 paragraphs a paragraph mark breaks a line of
-// the last paragraph instead, and the document ends where it would grow too tall to lay out (see
-// HeightEstimate; a text a few hundred times longer than the rules texts).
+// What a damaged file can cost is bounded, so that the rules viewer shows any file under the size
+// cap at once: past 10 000 paragraphs a paragraph mark breaks a line of the last paragraph instead;
+// a word longer than 200 characters gets a zero-width space (a break opportunity) after every 200;
+// and the document ends after 40 000 characters (several times the rules texts), after 5 000 runs
+// of text ended by a change of character properties, or where it would grow too tall to lay out
+// (see HeightEstimate), whichever comes first.
 //
 // Understood: groups; \ansi \mac \pc \pca \ansicpgN and each font's \fcharsetN, with \'hh bytes
 // decoded in the code page of the current font; \uN with \ucN fallback skipping; \par \pard \line
@@ -46,6 +49,7 @@ bool ReadRtf(const QByteArray& bytes, QTextDocument& doc);
 QString DecodePlainText(const QByteArray& bytes);
 
 // Replaces the content of doc with the file's content: rich text when IsRtf, otherwise plain text
-// (each line a paragraph without a format of its own, with the same bounds as rich text, taken at
-// the document's default font). Returns true when the file was read as RTF.
+// (each line a paragraph without a format of its own, with the same bounds as rich text -- characters,
+// paragraphs, word length and height -- taken at the document's default font). Returns true when the file was
+// read as RTF.
 bool ReadRichOrPlainText(const QByteArray& bytes, QTextDocument& doc);

@@ -364,6 +364,7 @@ struct HelpCase {
     const char* levelLine;
     const char* computerOpens;
     const char* playerOpens;
+    const char* keysHeading; // the heading of the section on the keys
 };
 
 class RulesTexts : public testing::TestWithParam<HelpCase> {};
@@ -387,6 +388,11 @@ TEST_P(RulesTexts, AreRtfInTheirCodePageAndReadBack) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.heading))) << text.left(200).toStdString();
     for (const char* word : {"Tarvelo", "5", "24"})
         EXPECT_TRUE(text.contains(word)) << word;
+    // The keys a keyboard player needs, under their own heading.
+    const qsizetype keys = text.indexOf(QString::fromUtf8(c.keysHeading) + QLatin1Char('\n'));
+    ASSERT_GE(keys, 0) << "no section " << c.keysHeading;
+    for (const char* key : {"Enter", "F1", "F2", "F10", "Ctrl+Q", "Alt", "Tab", "Escape", "Page Up", "Home"})
+        EXPECT_GT(text.indexOf(QLatin1String(key), keys), keys) << key;
     // Each picture's level as the game plays it.
     for (int place = 1; place <= tarvelo::PicturesPerCategory; ++place) {
         const tarvelo::LevelInfo level = tarvelo::LevelTable(place);
@@ -405,11 +411,11 @@ INSTANTIATE_TEST_SUITE_P(Shipped, RulesTexts,
                          testing::Values(HelpCase{"help.1", "1252", "The row and the column",
                                                   "picture %1: an? %2 × %2 board, digits 1 to %3; %4; "
                                                   "[^;.]*looks %5 moves? ahead",
-                                                  "the computer moves first", "you move first"},
+                                                  "the computer moves first", "you move first", "Keys"},
                                          HelpCase{"help.2", "1251", "Строка и столбец",
                                                   "картина %1: поле %2 на %2, цифры от 1 до %3; %4; "
                                                   "[^;.]*на %5 ход",
-                                                  "первым ходит компьютер", "первым ходите вы"}),
+                                                  "первым ходит компьютер", "первым ходите вы", "Клавиши"}),
                          [](const testing::TestParamInfo<HelpCase>& info) {
                              return QString(info.param.file).replace('.', '_').toStdString();
                          });

@@ -128,11 +128,14 @@ inline std::string CheckRegistryFile(const fs::path& file, const std::uint8_t* d
         if (size >= tarvelo::PlayerRegistrySize || error.kind() != tarvelo::FileError::Kind::ReadBeyondEnd)
             return std::string("unexpected error: ") + error.what();
     }
-    const std::size_t read = std::min(size, tarvelo::PlayerRegistrySize);
-    if (!std::equal(data, data + read, registry.Bytes().begin()) ||
-        std::any_of(registry.Bytes().begin() + read, registry.Bytes().end(),
-                    [](std::uint8_t b) { return b != 0; }))
-        return "record is not the bytes read followed by zeros";
+    // A whole record is what the file holds; a short file holds no players at all.
+    if (size < tarvelo::PlayerRegistrySize) {
+        if (std::any_of(registry.Bytes().begin(), registry.Bytes().end(),
+                        [](std::uint8_t b) { return b != 0; }))
+            return "a short file left bytes in the record";
+    } else if (!std::equal(data, data + tarvelo::PlayerRegistrySize, registry.Bytes().begin())) {
+        return "record is not the bytes read";
+    }
 
     for (int slot = 1; slot <= tarvelo::MaxPlayers; ++slot) {
         const std::string name = registry.PlayerName(slot);

@@ -326,11 +326,9 @@ TEST(LoadPlayerRegistry, MissingShortAndLongFiles) {
             throw;
         },
         tarvelo::FileError);
-    Bytes expected = shortFile;
-    expected.resize(3560, 0);
-    EXPECT_EQ(RecordBytes(registry), expected);
-    EXPECT_EQ(registry.PlayerName(1), "Иван");
-    EXPECT_EQ(registry.SkinNumber(), 0);
+    // A file of the wrong size holds no players: its front would read as players never made.
+    EXPECT_EQ(RecordBytes(registry), Bytes(3560, 0));
+    EXPECT_FALSE(registry.HasPlayers());
 
     Bytes longFile = Fixture();
     longFile.insert(longFile.end(), 1000, 0x99);
@@ -339,6 +337,18 @@ TEST(LoadPlayerRegistry, MissingShortAndLongFiles) {
     EXPECT_EQ(RecordBytes(registry), Fixture());
     tarvelo::SavePlayerRegistry(registry, dir / "Rec.dat");
     EXPECT_EQ(datatest::ReadFile(dir / "Rec.dat"), Fixture());
+}
+
+TEST(LoadPlayerRegistry, OneByteFileGivesNoPhantomPlayerToSave) {
+    TempDir dir;
+    // A name length of 3 and nothing after it: read as it stands, slot 1 would be a player named
+    // with three NUL bytes and an empty password, and the next save would keep that player.
+    datatest::WriteFile(dir / "Rec.dat", Bytes{3});
+    PlayerRegistry registry;
+    EXPECT_THROW(tarvelo::LoadPlayerRegistry(registry, dir / "Rec.dat"), tarvelo::FileError);
+    EXPECT_FALSE(registry.HasPlayers());
+    tarvelo::SavePlayerRegistry(registry, dir / "Rec.dat");
+    EXPECT_EQ(datatest::ReadFile(dir / "Rec.dat"), Bytes(3560, 0));
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -84,8 +86,11 @@ TEST(FileError, TextsFollowTheSystemError) {
         {EROFS, "File access denied", FileError::Kind::AccessDenied},
         {ENOSPC, "Disk full", FileError::Kind::DiskFull},
         {EDQUOT, "Disk full", FileError::Kind::DiskFull},
-        {EIO, "I/O error 5", FileError::Kind::Other},
-        {EISDIR, "I/O error 21", FileError::Kind::Other},
+        {EIO, "The disk could not be read or written", FileError::Kind::Other},
+        {EISDIR, "This is a folder, not a file", FileError::Kind::Other},
+        {ELOOP, "The symbolic links loop back on themselves", FileError::Kind::Other},
+        {ENOTDIR, "A part of the path is not a folder", FileError::Kind::Other},
+        {EFBIG, "File too large", FileError::Kind::Other}, // the system's own words
     };
     for (const auto& c : cases) {
         const FileError error = FileError::FromErrno(c.error, "Rec.dat");
@@ -94,6 +99,17 @@ TEST(FileError, TextsFollowTheSystemError) {
         EXPECT_EQ(error.code(), c.error);
     }
     EXPECT_STREQ(FileError::ReadBeyondEnd("Opt.dat").what(), "Read beyond end of file");
+    EXPECT_STREQ(FileError::NotRegularFile(S_IFIFO, "Opt.dat").what(),
+                 "This is a named pipe (FIFO), not a regular file");
+    EXPECT_STREQ(FileError::NotRegularFile(S_IFCHR, "Opt.dat").what(),
+                 "This is a device, not a regular file");
+    EXPECT_STREQ(FileError::TooLarge(1048576, "help.1").what(),
+                 "The file is too large: more than 1048576 bytes");
+    // No message is a bare number ("I/O error 21").
+    for (int code = 1; code < 134; ++code) {
+        const std::string text = FileError::FromErrno(code, "Rec.dat").what();
+        EXPECT_FALSE(text.empty() || text.starts_with("I/O error ")) << code << ": " << text;
+    }
 }
 
 TEST(SaveFiles, ReadOnlyFolderOrFileIsReportedAndTheOldFilesStayWhole) {
@@ -150,7 +166,7 @@ TEST(SaveFiles, RegistryIsSavedEvenWhenTheSettingsSaveFails) {
     ChangedRecords records;
     const auto failures = tarvelo::SavePlayerFiles(records.settings, records.registry, dir.path());
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_STREQ(failures[0].what(), "I/O error 21");
+    EXPECT_STREQ(failures[0].what(), "This is a folder, not a file");
     EXPECT_EQ(failures[0].file(), dir / "Opt.dat");
     EXPECT_EQ(datatest::ReadFile(dir / "Rec.dat"), RecordBytes(records.registry));
 }
@@ -184,6 +200,83 @@ TEST(SaveFiles, SaveReplacesTheFileBehindALinkAndKeepsItsPermissions) {
     EXPECT_EQ(fs::status(dir / "real" / "Rec.dat").permissions(), fs::perms(0640));
 }
 
+TEST(SaveFiles, NewFilesAreTheOwnersOnly) {
+    TempDir dir;
+    ChangedRecords records;
+    ASSERT_TRUE(tarvelo::SavePlayerFiles(records.settings, records.registry, dir.path()).empty());
+    for (const char* name : {"Opt.dat", "Rec.dat"})
+        EXPECT_EQ(fs::status(dir / name).permissions(), fs::perms(0600)) << name;
+}
+
+// Things that are not regular files in place of both data files. Each load runs in a child with a
+// time limit: opened the usual way, a named pipe with no writer blocks the start for ever.
+TEST(LoadFiles, WhatIsNotARegularFileIsRefusedAtOnceAndNamed) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* text;
+    } cases[] = {
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "This is a named pipe (FIFO), not a regular file"},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "This is a device, not a regular file"},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "This is a folder, not a file"},
+        {"a symbolic link loop",
+         [](const fs::path& p) {
+             fs::create_symlink(p.string() + ".other", p);
+             fs::create_symlink(p, p.string() + ".other");
+         },
+         "The symbolic links loop back on themselves"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.make(dir / "Opt.dat");
+        c.make(dir / "Rec.dat");
+        const int result = datatest::RunInChild(
+            [&] {
+                tarvelo::SettingsRecord settings;
+                tarvelo::PlayerRegistry registry;
+                const auto failures = tarvelo::LoadPlayerFiles(settings, registry, dir.path());
+                if (failures.size() != 2)
+                    return 1;
+                for (const auto& failure : failures)
+                    if (std::string(failure.what()) != c.text)
+                        return 2;
+                if (failures[0].file() != dir / "Opt.dat" || failures[1].file() != dir / "Rec.dat")
+                    return 3;
+                return registry.HasPlayers() ? 4 : 0;
+            },
+            10);
+        EXPECT_EQ(result, 0) << (result == support::TimedOut ? "the load waited on the file" : "");
+    }
+}
+
+TEST(SaveFiles, StartUpCleanUpRemovesOldLeftoversOfKilledFirstRunCopies) {
+    TempDir dir;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const char* removed[] = {".Opt.dat.a1B2c3", ".Rec.dat.ZZZZZZ"};
+    // A copy that may still be under way, and names that are no copy's.
+    const char* kept[] = {".Opt.dat.recent", ".Opt.dat.abc", ".Rec.dat.abcdefg", ".Rec.dat.ab-c_d",
+                          "Opt.dat.a1B2c3"};
+    for (const char* name : removed) {
+        datatest::WriteFile(dir / name, Bytes(10, 1));
+        fs::last_write_time(dir / name, old);
+    }
+    for (const char* name : kept) {
+        datatest::WriteFile(dir / name, Bytes(10, 1));
+        if (std::string(name) != ".Opt.dat.recent")
+            fs::last_write_time(dir / name, old);
+    }
+    datatest::WriteFile(dir / ".Rec.dat.young1", Bytes(10, 1)); // just written: another start's copy
+    tarvelo::RemoveSaveLeftovers(dir.path());
+    for (const char* name : removed)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::exists(dir / ".Rec.dat.young1"));
+}
+
 TEST(ShippedDataFiles, ToolWritesTheBuiltInRecordsOnceAndNeverReplacesThem) {
     TempDir dir;
     const fs::path folder = dir / "game";
@@ -192,6 +285,9 @@ TEST(ShippedDataFiles, ToolWritesTheBuiltInRecordsOnceAndNeverReplacesThem) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(datatest::ReadFile(folder / "Opt.dat"), RecordBytes(tarvelo::SettingsRecord()));
     EXPECT_EQ(datatest::ReadFile(folder / "Rec.dat"), Bytes(3560, 0));
+    // As in the installed game's per-user folder, the runtime folder's files are the owner's only.
+    EXPECT_EQ(fs::status(folder / "Opt.dat").permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(folder / "Rec.dat").permissions(), fs::perms(0600));
 
     datatest::WriteFile(folder / "Opt.dat", Bytes(5208, 0x11));
     fs::remove(folder / "Rec.dat");

@@ -59,8 +59,9 @@ TEST(SettingsRecord, EveryDefaultIsStoredAndFitsItsField) {
     }
     EXPECT_EQ(record.TableText(1, 20), "Passwords does not coincide. Repeat.");
     EXPECT_EQ(record.TableText(2, 43), "Эфекты");
-    EXPECT_NE(record.TableText(1, 38).find("2026"), std::string::npos);
-    EXPECT_NE(record.TableText(2, 38).find("2026"), std::string::npos);
+    // The rights line states the game's licence in both languages.
+    EXPECT_EQ(record.TableText(1, 38), "Licence: GNU GPL v3 or later");
+    EXPECT_EQ(record.TableText(2, 38), "Лицензия: GNU GPL v3 или новее");
     EXPECT_EQ(record.TableText(1, 39), "The Tarvelo developers");
 }
 

@@ -137,18 +137,26 @@ TEST_F(NewPlayerTest, EmptyNameIsRefusedAlsoWhenEverySlotIsTaken) {
     EXPECT_TRUE(host.added.empty());
 }
 
-TEST_F(NewPlayerTest, EnterInTheRepeatFieldConfirmsOnceAndEnterElsewhereDoesNothing) {
+// The confirm button is the dialog's default button: Enter in any field confirms, once.
+TEST_F(NewPlayerTest, EnterInAnyFieldConfirmsOnce) {
+    int expected = 0;
+    for (const char* field : {"nameEdit", "passwordEdit", "repeatEdit"}) {
+        SCOPED_TRACE(field);
+        open();
+        type(QStringLiteral("Anna%1").arg(expected), "pw", "pw");
+        QTest::keyClick(edit(field), Qt::Key_Return);
+        EXPECT_EQ(playerCount(), ++expected);
+        EXPECT_EQ(host.added.size(), std::size_t(expected));
+        EXPECT_TRUE(host.prompt.infos.isEmpty());
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    // Enter on Cancel, once it has the focus, cancels.
     open();
-    type("Anna", "pw", "pw");
-    QTest::keyClick(edit("nameEdit"), Qt::Key_Return);
-    QTest::keyClick(edit("passwordEdit"), Qt::Key_Return);
-    EXPECT_EQ(playerCount(), 0);
-    EXPECT_TRUE(host.prompt.infos.isEmpty());
-
-    QTest::keyClick(edit("repeatEdit"), Qt::Key_Return);
-    EXPECT_EQ(playerCount(), 1);
-    EXPECT_EQ(host.added.size(), 1u);
-    EXPECT_TRUE(host.prompt.infos.isEmpty());
+    type("Bob", "pw", "pw");
+    button("cancelButton")->setFocus();
+    QTest::keyClick(button("cancelButton"), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(playerCount(), expected);
 }
 
 TEST_F(NewPlayerTest, EnterWithDifferentPasswordsShowsTheMessageOnce) {
@@ -193,11 +201,12 @@ TEST_F(NewPlayerTest, TextsFollowTheLanguage) {
     host.settings.SetLanguageIndex(2);
     open();
     EXPECT_EQ(dialog->windowTitle(), "Новый игрок");
-    EXPECT_EQ(label("nameLabel")->text(), "Имя");
-    EXPECT_EQ(label("passwordLabel")->text(), "Пароль");
-    EXPECT_EQ(label("repeatLabel")->text(), "Повторите пароль");
-    EXPECT_EQ(button("okButton")->text(), "Да");
-    EXPECT_EQ(button("cancelButton")->text(), "Отмена");
+    using support::WithoutMnemonic;
+    EXPECT_EQ(WithoutMnemonic(label("nameLabel")->text()), "Имя");
+    EXPECT_EQ(WithoutMnemonic(label("passwordLabel")->text()), "Пароль");
+    EXPECT_EQ(WithoutMnemonic(label("repeatLabel")->text()), "Повторите пароль");
+    EXPECT_EQ(WithoutMnemonic(button("okButton")->text()), "Да");
+    EXPECT_EQ(WithoutMnemonic(button("cancelButton")->text()), "Отмена");
 
     type(QStringLiteral("\u65E5"), "x", "x");
     clickOk();

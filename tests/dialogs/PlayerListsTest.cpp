@@ -63,9 +63,9 @@ TEST_F(PlayerLists, ChoosePlayerOffersEveryNameInSlotOrderWithStartDisabled) {
     auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Single game");
-    EXPECT_EQ(Child<QLabel>(&dialog, "titleLabel")->text(), "Choose player");
-    EXPECT_EQ(Child<QLabel>(&dialog, "passwordLabel")->text(), "Password");
-    EXPECT_EQ(start->text(), "Start");
+    EXPECT_EQ(support::WithoutMnemonic(Child<QLabel>(&dialog, "titleLabel")->text()), "Choose player");
+    EXPECT_EQ(support::WithoutMnemonic(Child<QLabel>(&dialog, "passwordLabel")->text()), "Password");
+    EXPECT_EQ(support::WithoutMnemonic(start->text()), "Start");
     EXPECT_EQ(Items(list), (QStringList{"Zed", "amy", "Amy"}));
     EXPECT_EQ(list->currentIndex(), -1);
     EXPECT_FALSE(start->isEnabled());
@@ -141,8 +141,8 @@ TEST_F(PlayerLists, ChoosePlayerTextsFollowTheLanguage) {
     auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Одиночная игра");
-    EXPECT_EQ(Child<QLabel>(&dialog, "titleLabel")->text(), "Выберите игрока");
-    EXPECT_EQ(start->text(), "Начать");
+    EXPECT_EQ(support::WithoutMnemonic(Child<QLabel>(&dialog, "titleLabel")->text()), "Выберите игрока");
+    EXPECT_EQ(support::WithoutMnemonic(start->text()), "Начать");
     Choose(list, "Zed");
     password->setText("wrong");
     QTest::mouseClick(start, Qt::LeftButton);
@@ -178,10 +178,10 @@ TEST_F(PlayerLists, TwoPlayersClearsTheOtherListWhenTheSameNameIsChosen) {
     auto* start = Child<QPushButton>(&dialog, "startButton");
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Two players");
-    EXPECT_EQ(Child<QLabel>(&dialog, "titleLabel")->text(), "Choose players");
+    EXPECT_EQ(support::WithoutMnemonic(Child<QLabel>(&dialog, "titleLabel")->text()), "Choose players");
     EXPECT_TRUE(Child<QLabel>(&dialog, "titleLabel")->font().bold());
-    EXPECT_EQ(Child<QLabel>(&dialog, "firstLabel")->text(), "The first player");
-    EXPECT_EQ(Child<QLabel>(&dialog, "secondLabel")->text(), "The second player");
+    EXPECT_EQ(support::WithoutMnemonic(Child<QLabel>(&dialog, "firstLabel")->text()), "The first player");
+    EXPECT_EQ(support::WithoutMnemonic(Child<QLabel>(&dialog, "secondLabel")->text()), "The second player");
 
     Choose(first, "Amy");
     EXPECT_FALSE(start->isEnabled());

@@ -25,7 +25,10 @@
 #include <QTextLayout>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -119,9 +122,44 @@ TEST_F(RulesViewerTest, UnreadableFilesAreReportedAndTheTextHeldBeforeStays) {
     open(host.settings.LanguageIndex());
 
     ASSERT_EQ(errors().size(), 2);
-    EXPECT_EQ(errors()[0], "Cannot open file " + folder.filePath("help.2"));
+    EXPECT_EQ(errors()[0],
+              "Cannot open file " + folder.filePath("help.2") + ": This is a folder, not a file");
     EXPECT_EQ(errors()[1], "The file " + folder.filePath("help.2") + " is too large to show");
     EXPECT_EQ(shownText(), "Kept");
+}
+
+TEST_F(RulesViewerTest, WhatIsNotARegularFileIsRefusedAtOnceAndNamed) {
+    ASSERT_TRUE(writeRules(2, "{\\rtf1 Kept}"));
+    open(2);
+    ASSERT_EQ(shownText(), "Kept");
+    const QString path = folder.filePath("help.2");
+    const QByteArray name = QFile::encodeName(path);
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        const char* reason;
+    } cases[] = {
+        // Opened the usual way, a pipe nobody writes into freezes the game at F1 for ever.
+        {"a named pipe", [&] { return ::mkfifo(name.constData(), 0600) == 0; },
+         "This is a named pipe (FIFO), not a regular file"},
+        // Read the usual way, it fills memory.
+        {"a link to /dev/zero", [&] { return ::symlink("/dev/zero", name.constData()) == 0; },
+         "This is a device, not a regular file"},
+        {"a symbolic link loop", [&] { return ::symlink(name.constData(), name.constData()) == 0; },
+         "The symbolic links loop back on themselves"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(c.make());
+        errors().clear();
+        ::alarm(20); // a viewer that waits on the file ends this test rather than hanging it
+        open(2);
+        ::alarm(0);
+        ASSERT_EQ(errors().size(), 1);
+        EXPECT_EQ(errors()[0], "Cannot open file " + path + ": " + c.reason);
+        EXPECT_EQ(shownText(), "Kept");
+    }
 }
 
 TEST_F(RulesViewerTest, AFileOverOneMegabyteIsRefusedAndOneOfItsSizeIsShown) {
@@ -185,8 +223,8 @@ TEST_F(RulesViewerTest, ShowingLoadsAndReturningFromAnotherWindowReloads) {
     QApplication::sendEvent(&viewer, &activate);
     EXPECT_EQ(shownText(), "Second");
 
-    // Typing is allowed but never kept: the next showing reads the file.
-    text()->setPlainText("typed by the player");
+    // Whatever the view holds, the next showing reads the file.
+    text()->setPlainText("changed meanwhile");
     viewer.hide();
     viewer.show();
     EXPECT_EQ(shownText(), "Second");
@@ -223,8 +261,43 @@ TEST_F(RulesViewerTest, FillsItsClientAreaAndWrapsAtItsWidth) {
     EXPECT_EQ(text()->geometry(), viewer.rect());
     EXPECT_EQ(text()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(text()->lineWrapMode(), QTextEdit::WidgetWidth);
-    EXPECT_FALSE(text()->isReadOnly());
     viewer.hide();
+}
+
+// The keys as a reader presses them on the shipped rules: every scrolling key moves the view, no
+// key moves a text cursor or types, and none is drawn.
+TEST_F(RulesViewerTest, KeysScrollTheReadOnlyViewWithoutATextCursor) {
+    RulesViewer shipped(host, host.prompt, QStringLiteral(TARVELO_SOURCE_DIR "/assets/help"));
+    host.settings.SetLanguageIndex(1);
+    shipped.show();
+    ASSERT_TRUE(support::ActivateAndWait(&shipped));
+    auto* view = shipped.findChild<QTextEdit*>(QStringLiteral("rulesText"));
+    ASSERT_TRUE(view->hasFocus());
+    const QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), bar->pageStep());
+    const QString text = view->toPlainText();
+
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), bar->singleStep());
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    // Typing changes nothing, and no caret is drawn.
+    QTest::keyClicks(view, "typed");
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(view->toPlainText(), text);
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_FALSE(view->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_FALSE(view->textInteractionFlags() & Qt::TextEditable);
+    shipped.hide();
 }
 
 TEST_F(RulesViewerTest, AScrollBarShowsThatMoreOfTheRulesFollows) {
@@ -310,7 +383,8 @@ TEST_F(AboutBoxTest, TextsFollowTheLanguageAtEveryShowing) {
     EXPECT_EQ(about->windowTitle(), "About ...");
     EXPECT_EQ(child("versionLabel")->text(), "Version 1.0");
     EXPECT_EQ(child("authorLabel")->text(), "The Tarvelo developers");
-    EXPECT_EQ(child("rightsLabel")->text(), "Copyright © 2026. All rights reserved.");
+    // The rights line states the licence the game is given under.
+    EXPECT_EQ(child("rightsLabel")->text(), "Licence: GNU GPL v3 or later");
     about->hide();
     about->show();
     EXPECT_EQ(child("versionLabel")->text(), "Version 1.0");
@@ -321,10 +395,33 @@ TEST_F(AboutBoxTest, TextsFollowTheLanguageAtEveryShowing) {
     EXPECT_EQ(about->windowTitle(), "Об игре");
     EXPECT_EQ(child("versionLabel")->text(), "Версия 1.0");
     EXPECT_EQ(child("authorLabel")->text(), "Разработчики Tarvelo");
-    EXPECT_EQ(child("rightsLabel")->text(), "© 2026. Все права защищены.");
-    // Each line fits its text.
+    EXPECT_EQ(child("rightsLabel")->text(), "Лицензия: GNU GPL v3 или новее");
+    // Each line fits its text, and the box fits each line.
     EXPECT_EQ(child("authorLabel")->width(), child("authorLabel")->sizeHint().width());
+    for (QLabel* line : {child("versionLabel"), child("authorLabel"), child("rightsLabel")})
+        EXPECT_LE(line->geometry().right(), about->width() - 8) << line->text().toStdString();
     about->hide();
+}
+
+// Tab moves the focus between the button and the address, and the one that has it shows it: the
+// address gets a frame it does not have otherwise. Enter on the address opens it, on the button closes.
+TEST_F(AboutBoxTest, TabShowsTheFocusAndEnterActsOnWhatHasIt) {
+    about->show();
+    ASSERT_TRUE(support::ActivateAndWait(about.get()));
+    QLabel* address = child("webPageLabel");
+    ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>("okButton"));
+    const QImage unfocused = address->grab().toImage();
+    support::KeyOn(about.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), address);
+    EXPECT_NE(address->grab().toImage(), unfocused) << "the focus is not shown";
+    support::KeyOn(about.get(), Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(about->isVisible());
+    support::KeyOn(about.get(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>("okButton"));
+    EXPECT_EQ(address->grab().toImage(), unfocused);
+    support::KeyOn(about.get(), Qt::Key_Return);
+    EXPECT_FALSE(about->isVisible());
 }
 
 TEST_F(AboutBoxTest, ClickOnTheAddressOpensItAndOkCloses) {

@@ -3,16 +3,26 @@
 // huge picture costs neither the memory nor the grey fill of that picture.
 
 #include "media/pictures/ImageFiles.h"
+#include "data/RuntimeFiles.h"
+#include "media/pictures/StartupPictures.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdio> // jpeglib.h needs FILE and size_t first
+#include <fcntl.h>
 #include <jpeglib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <ostream>
 #include <thread>
@@ -261,6 +271,67 @@ TEST(DecodeJpeg, GivesTheBareMessageAndTheCheckAgrees) {
         EXPECT_EQ(load.error.toStdString(), c.error) << c.name;
         EXPECT_EQ(load.ok(), c.error.empty()) << c.name;
         EXPECT_EQ(JpegDecodeError(c.bytes).toStdString(), c.error) << c.name;
+    }
+}
+
+// Files that are not what they seem in place of a picture. Each load runs in a child with a time
+// limit: opened the usual way, a named pipe with no writer blocks for ever, and a link to /dev/zero
+// is read until memory runs out.
+struct HostileCase {
+    const char* name;
+    std::function<bool(const QByteArray& path)> make; // false when it could not be made
+    const char* reason;                               // after "Cannot open file <path>: "
+};
+
+const HostileCase HostileCases[] = {
+    {"NamedPipe", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0600) == 0; },
+     "This is a named pipe (FIFO), not a regular file"},
+    {"LinkToDevZero", [](const QByteArray& p) { return ::symlink("/dev/zero", p.constData()) == 0; },
+     "This is a device, not a regular file"},
+    {"Folder", [](const QByteArray& p) { return ::mkdir(p.constData(), 0700) == 0; },
+     "This is a folder, not a file"},
+    {"SymbolicLinkLoop",
+     [](const QByteArray& p) {
+         return ::symlink((p + ".b").constData(), p.constData()) == 0 &&
+                ::symlink(p.constData(), (p + ".b").constData()) == 0;
+     },
+     "The symbolic links loop back on themselves"},
+    // A sparse file: the size is checked before anything is read.
+    {"FileLargerThanAnyPicture",
+     [](const QByteArray& p) {
+         const int fd = ::open(p.constData(), O_WRONLY | O_CREAT, 0600);
+         const bool made = fd >= 0 && ::ftruncate(fd, MaxPictureFileSize + 1) == 0;
+         ::close(fd);
+         return made;
+     },
+     "The file is too large: more than 68157440 bytes"},
+};
+
+TEST(PictureFiles, WhatIsNotARegularPictureFileIsRefusedAtOnceAndNamed) {
+    for (const HostileCase& c : HostileCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        // The same thing in place of the first picture the start-up reads and of a full picture,
+        // which it only checks.
+        const QString path = dir.filePath(QString::fromLatin1(tarvelo::files::SkinOne.digitSheet));
+        const QString full = dir.filePath(QString::fromStdString(tarvelo::files::PictureFile(1, false)));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(full).path()));
+        ASSERT_TRUE(c.make(QFile::encodeName(path)));
+        ASSERT_TRUE(c.make(QFile::encodeName(full)));
+        const QString expected = QStringLiteral("Cannot open file %1: %2").arg(path, QLatin1String(c.reason));
+        const int result = support::RunInChild(
+            [&] {
+                const PictureLoad load = LoadPictureFile(path);
+                if (load.ok() || load.error != expected)
+                    return 1;
+                StartupPictures pictures(dir.path());
+                const StartupPictureSet set = pictures.Take();
+                return set.firstError == expected && set.fullPictures[1].isNull() ? 0 : 2;
+            },
+            20);
+        EXPECT_EQ(result, 0) << (result == support::TimedOut ? "the load waited on the file" : "")
+                             << " expected: " << expected.toStdString();
     }
 }
 

@@ -157,6 +157,70 @@ TEST(PrepareGameLocations, FirstRunCreatesAPrivateFolderAndCopiesBothTemplates) 
     EXPECT_EQ(ReadText(folder / "Rec.dat"), "empty registry");
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
     EXPECT_EQ(fs::status(dir / "new").permissions(), fs::perms::owner_all);
+    // The registry holds the players' password digests: neither file is for other users.
+    for (const char* name : {"Opt.dat", "Rec.dat"})
+        EXPECT_EQ(fs::status(folder / name).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << name;
+}
+
+// A settings record of 5208 bytes with LanguageIndex `index` (little-endian at offset 5100), the
+// rest a recognisable filler.
+std::string SettingsWithLanguage(int index) {
+    std::string bytes(5208, '\x11');
+    bytes[5100] = char(index);
+    bytes[5101] = bytes[5102] = bytes[5103] = '\0';
+    return bytes;
+}
+
+TEST(PrepareGameLocations, FirstRunSpeaksTheLanguageTheLocaleAsksFor) {
+    const struct {
+        const char* language;
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        int expected;
+    } cases[] = {
+        {"", "", "", "ru_RU.UTF-8", 2},  {"", "ru_RU.UTF-8", "", "en_GB.UTF-8", 2},
+        {"ru", "", "", "", 2},           {"ru:en", "", "", "C.UTF-8", 2},
+        {"", "", "ru_UA.UTF-8", "", 2},  {"", "", "", "", 1},
+        {"", "", "", "en_US.UTF-8", 1},  {"en:ru", "", "", "ru_RU.UTF-8", 1},
+        {"", "C", "", "ru_RU.UTF-8", 1}, {"", "", "", "rue_UA", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("LANGUAGE=") + c.language + " LC_ALL=" + c.lcAll +
+                     " LC_MESSAGES=" + c.lcMessages + " LANG=" + c.lang);
+        TempDir dir;
+        MakeInstalledTree(dir / "usr");
+        WriteText(dir / "usr/share/tarvelo/templates/Opt.dat", SettingsWithLanguage(1));
+        // The environment is changed in a child only.
+        const int result = RunInChild([&] {
+            const std::pair<const char*, const char*> variables[] = {{"LANGUAGE", c.language},
+                                                                     {"LC_ALL", c.lcAll},
+                                                                     {"LC_MESSAGES", c.lcMessages},
+                                                                     {"LANG", c.lang}};
+            for (const auto& [name, value] : variables)
+                ::setenv(name, value, 1);
+            const GameLocations found =
+                FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+            return PrepareGameLocations(found).isEmpty() ? 0 : 1;
+        });
+        ASSERT_EQ(result, 0);
+        const std::string copied = ReadText(dir / "xdg/tarvelo/Opt.dat");
+        EXPECT_EQ(copied, SettingsWithLanguage(c.expected));
+    }
+}
+
+TEST(PrepareGameLocations, LaterRunsKeepTheStoredLanguage) {
+    TempDir dir;
+    MakeInstalledTree(dir / "usr");
+    WriteText(dir / "xdg/tarvelo/Opt.dat", SettingsWithLanguage(1));
+    const int result = RunInChild([&] {
+        ::setenv("LANG", "ru_RU.UTF-8", 1);
+        const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
+        return PrepareGameLocations(found).isEmpty() ? 0 : 1;
+    });
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(ReadText(dir / "xdg/tarvelo/Opt.dat"), SettingsWithLanguage(1));
 }
 
 TEST(PrepareGameLocations, ExistingPlayerFilesAreNeverReplaced) {
@@ -203,13 +267,33 @@ TEST(PrepareGameLocations, MissingOrUnreadableTemplateIsReportedWithBothFiles) {
         std::function<void(const fs::path&)> spoil; // applied to the Opt.dat template
         const char* reason;
     } cases[] = {
-        {"missing", [](const fs::path& t) { fs::remove(t); }, "No such file or directory"},
+        {"missing", [](const fs::path& t) { fs::remove(t); }, "File not found"},
         {"a folder",
          [](const fs::path& t) {
              fs::remove(t);
              fs::create_directory(t);
          },
-         "Is a directory"},
+         "This is a folder, not a file"},
+        // Opened the usual way, a pipe nobody writes into holds the start for ever.
+        {"a named pipe",
+         [](const fs::path& t) {
+             fs::remove(t);
+             ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0);
+         },
+         "This is a named pipe (FIFO), not a regular file"},
+        {"a link to /dev/zero",
+         [](const fs::path& t) {
+             fs::remove(t);
+             fs::create_symlink("/dev/zero", t);
+         },
+         "This is a device, not a regular file"},
+        {"a symbolic link loop",
+         [](const fs::path& t) {
+             fs::remove(t);
+             fs::create_symlink(t.filename().string() + ".b", t);
+             fs::create_symlink(t.filename(), t.string() + ".b");
+         },
+         "The symbolic links loop back on themselves"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,12 +302,18 @@ TEST(PrepareGameLocations, MissingOrUnreadableTemplateIsReportedWithBothFiles) {
         c.spoil(dir / "usr/share/tarvelo/templates/Opt.dat");
         const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
 
-        const QStringList problems = PrepareGameLocations(found);
-        ASSERT_EQ(problems.size(), 1);
-        EXPECT_EQ(problems[0],
-                  QStringLiteral("Could not create %1 from %2: %3")
-                      .arg(Q(dir / "xdg/tarvelo/Opt.dat"), Q(dir / "usr/share/tarvelo/templates/Opt.dat"),
-                           QLatin1String(c.reason)));
+        // In a child with a time limit: a start that waits on the template fails instead of hanging.
+        const QString expected =
+            QStringLiteral("Could not create %1 from %2: %3")
+                .arg(Q(dir / "xdg/tarvelo/Opt.dat"), Q(dir / "usr/share/tarvelo/templates/Opt.dat"),
+                     QLatin1String(c.reason));
+        const int result = RunInChild(
+            [&] {
+                const QStringList problems = PrepareGameLocations(found);
+                return problems == QStringList{expected} ? 0 : 1;
+            },
+            10);
+        EXPECT_EQ(result, 0) << "expected the one problem: " << expected.toStdString();
         // The other file is still prepared, and no partial Opt.dat is left.
         EXPECT_EQ(Names(dir / "xdg/tarvelo"), (std::set<std::string>{"Rec.dat"}));
     }
@@ -246,7 +336,7 @@ TEST(PrepareGameLocations, TemplateTheUserMayNotReadIsReported) {
             return 1;
         if (!problems[0].contains(Q(dir / "xdg/tarvelo/Rec.dat")) ||
             !problems[0].contains(Q(dir / "usr/share/tarvelo/templates/Rec.dat")) ||
-            !problems[0].endsWith(QStringLiteral("Permission denied")))
+            !problems[0].endsWith(QStringLiteral("File access denied")))
             return 2;
         return 0;
     });

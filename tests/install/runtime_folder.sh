@@ -17,6 +17,10 @@ cp -r "$game_dir"/. "$work/game"/
 rm -f "$work/game/Opt.dat" "$work/game/Rec.dat" "$work/game/tarvelo"
 "$datafiles" "$work/game" >/dev/null # a fresh Opt.dat and an empty Rec.dat, never the developer's
 cp "$tarvelo" "$work/game/tarvelo"
+# The registry holds password digests: the player files are the owner's only here too.
+for file in Opt.dat Rec.dat; do
+  [[ $(stat -c %a "$work/game/$file") == 600 ]] || fail "$file is $(stat -c %a "$work/game/$file"), not 600"
+done
 
 name="Tomas"
 password="runtime-Secret5"

@@ -33,4 +33,22 @@ done
 svg=$share/icons/hicolor/scalable/apps/$id.svg
 grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$svg" || fail "no SVG icon at $svg"
 grep -q "^Icon=$id\$" "$share/applications/$id.desktop" || fail "the desktop entry names another icon"
+# The entry starts the program by its full path under the prefix it was installed to.
+exec_line=$(grep '^Exec=' "$share/applications/$id.desktop")
+[[ $exec_line == "Exec=$work/usr/bin/tarvelo" ]] || fail "the desktop entry has $exec_line"
+[[ -x ${exec_line#Exec=} ]] || fail "the desktop entry's program ${exec_line#Exec=} is not there"
+# The manual page lists every option --help lists, and the keys.
+for option in $("$work/usr/bin/tarvelo" --help | grep -o -- '--[a-z-]*' | sort -u); do
+  zcat "$share/man/man6/tarvelo.6.gz" | grep -qF -- "${option//-/\\-}" || fail "the manual page lacks $option"
+done
+zcat "$share/man/man6/tarvelo.6.gz" | grep -q '^\.SH KEYS' || fail "the manual page has no KEYS section"
+[[ -f $share/doc/tarvelo/README.md ]] || fail "no README in $share/doc/tarvelo"
+# Built with Debian's hardening flags: full RELRO (lintian's hardening-no-bindnow) and the checked
+# string and memory functions of _FORTIFY_SOURCE (hardening-no-fortify-functions).
+# (Each listing is read whole first: grep -q stopping early would break the pipe under pipefail.)
+program=$work/usr/bin/tarvelo
+segments=$(readelf -lW "$program") dynamic=$(readelf -dW "$program") symbols=$(readelf -sW --dyn-syms "$program")
+grep -q GNU_RELRO <<<"$segments" || fail "the program has no RELRO segment"
+grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "the program is not linked with -z now"
+grep -q '__[a-z_]*_chk@' <<<"$symbols" || fail "the program uses no checked functions (_FORTIFY_SOURCE)"
 echo "desktop entry, AppStream data, manual page and icons are valid"

@@ -122,8 +122,10 @@ TEST(RtfFuzz, DamagedInputsReadWithoutFaults) {
         QTextDocument doc;
         const bool rtf = ReadRichOrPlainText(input, doc);
         EXPECT_EQ(rtf, IsRtf(input));
-        // Paragraph ends count as characters too: each stands for at least one byte of input.
-        ASSERT_LE(doc.characterCount() - 1, input.size()) << "round " << round;
+        // Paragraph ends count as characters too: each stands for at least one byte of input. The
+        // zero-width spaces that break overlong words stand for none.
+        const qsizetype breaks = doc.toPlainText().count(QChar(0x200B));
+        ASSERT_LE(doc.characterCount() - 1 - breaks, input.size()) << "round " << round;
     }
 }
 

@@ -11,12 +11,19 @@
 
 namespace support {
 
-// Runs `body` in a forked child and returns its exit status (or 128 + signal).
-inline int RunInChild(const std::function<int()>& body) {
+// The exit status of a child that SIGALRM ended: its body was still running when its time was up.
+inline constexpr int TimedOut = 128 + 14;
+
+// Runs `body` in a forked child and returns its exit status (or 128 + signal). With `seconds`, the
+// child is ended by SIGALRM after that long (TimedOut), so a step that could block for ever -- an
+// open of a named pipe, say -- fails its test instead of hanging it.
+inline int RunInChild(const std::function<int()>& body, unsigned seconds = 0) {
     const pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
+        if (seconds != 0)
+            ::alarm(seconds);
         int code = 99;
         try {
             code = body();

@@ -68,6 +68,17 @@ void DoubleClickAt(QWidget* window, QPoint point);
 // A key press and release on the widget that has the keyboard focus in `window` (or the window).
 void KeyOn(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// A caption as it reads on screen: the "&" that marks its underlined letter dropped, "&&" read as "&".
+inline QString WithoutMnemonic(const QString& caption) {
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
 // The action called `name` among the window's children.
 QAction* ActionNamed(QWidget* window, const char* name);
 // Runs `action` of `window`'s menu bar as a player does from the keyboard: Alt and the menu's

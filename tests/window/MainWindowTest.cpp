@@ -410,7 +410,7 @@ TEST_F(GameWindowTest, LanguageSwitchReachesEverythingVisibleAndSurvivesARestart
     });
     Trigger("newPlayerAction");
     EXPECT_EQ(newPlayerTitle, "Новый игрок");
-    EXPECT_EQ(okText, "Да");
+    EXPECT_EQ(okText, "&Да");
     Trigger("exitAction");
     Restart();
     EXPECT_TRUE(Action("russianAction")->isChecked());

@@ -1,6 +1,7 @@
 // Writes the data files that come with the game into its runtime folder: Opt.dat holding the
 // built-in settings record (English) and Rec.dat holding an empty registry (all zero: no players,
-// skin 1). A file that is already there holds a player's data and is never replaced.
+// skin 1). A file that is already there holds a player's data and is never replaced. Both files are
+// readable and writable by their owner only (0600), as in the installed game's per-user folder.
 //
 //   tarvelo_datafiles <runtime folder>
 
@@ -24,8 +25,15 @@ namespace fs = std::filesystem;
 // exists, so even a file created meanwhile by a running game is left alone. Returns false on failure.
 bool WriteIfAbsent(const fs::path& target, std::span<const std::uint8_t> bytes) {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec)))
+    const fs::file_status there = fs::symlink_status(target, ec);
+    if (fs::exists(there)) {
+        // A folder laid out by an earlier build made them readable by everybody; the registry holds
+        // the players' password digests, so the files become the owner's only, as new ones are.
+        if (fs::is_regular_file(there))
+            fs::permissions(target, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove,
+                            ec);
         return true;
+    }
     const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".new");
     try {
         tarvelo::WriteRecordAtomic(temporary, bytes);
