@@ -23,7 +23,8 @@ extern "C" void WriteSignalNumber(int signal) {
 
 } // namespace
 
-QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent) : QObject(parent), quit_(std::move(quit)) {
+QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent)
+    : QObject(parent), quit_(std::move(quit)) {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return; // the signals keep their default action: the game ends without the quit
     notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);

@@ -22,7 +22,8 @@ SingleInstance::SingleInstance(const QString& applicationId, const QString& play
                                ? QDir::cleanPath(playerFolder)
                                : QFileInfo(playerFolder).canonicalFilePath();
     // A bus name element may not start with a digit; the folder's digest keeps the name short.
-    const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    const QByteArray digest =
+        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     serviceName_ = applicationId + QStringLiteral(".Folder_") + QString::fromLatin1(digest);
     lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral(".tarvelo.lock")));
     lock_->setStaleLockTime(0); // stale only when the process that made it has gone
@@ -41,14 +42,15 @@ SingleInstance::Claim SingleInstance::ClaimPlayerFolder() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (locked) {
         if (bus.isConnected() && bus.registerObject(ObjectPath, this, QDBusConnection::ExportScriptableSlots))
-            registered_ = bus.interface()->registerService(serviceName_, QDBusConnectionInterface::DontQueueService,
-                                                           QDBusConnectionInterface::DontAllowReplacement)
+            registered_ = bus.interface()
+                              ->registerService(serviceName_, QDBusConnectionInterface::DontQueueService,
+                                                QDBusConnectionInterface::DontAllowReplacement)
                               .value() == QDBusConnectionInterface::ServiceRegistered;
         return Claim::First;
     }
     if (bus.isConnected()) {
-        const QDBusMessage call = QDBusMessage::createMethodCall(serviceName_, ObjectPath, Interface,
-                                                                 QStringLiteral("Activate"));
+        const QDBusMessage call =
+            QDBusMessage::createMethodCall(serviceName_, ObjectPath, Interface, QStringLiteral("Activate"));
         if (bus.call(call, QDBus::Block, AskTimeout).type() == QDBusMessage::ReplyMessage)
             return Claim::Activated;
     }

@@ -14,7 +14,6 @@
 
 #include <memory>
 
-
 class SingleInstance : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.example.tarvelo.Tarvelo")

@@ -9,14 +9,14 @@
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "match/Random.h"
+#include "media/audio/AudioSdl.h"
+#include "media/audio/MusicController.h"
+#include "media/pictures/StartupPictures.h"
 #include "ui/DialogKeys.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
-#include "media/pictures/StartupPictures.h"
-#include "media/audio/AudioSdl.h"
-#include "media/audio/MusicController.h"
 
 #include <QApplication>
 #include <QFileInfo>

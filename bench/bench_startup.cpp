@@ -24,15 +24,15 @@
 #include "bench/StartupReport.h"
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
+#include "media/audio/AudioSdl.h"
+#include "media/audio/MusicController.h"
+#include "media/pictures/StartupPictures.h"
 #include "ui/BoardArea.h"
 #include "ui/BoardRenderer.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
-#include "media/pictures/StartupPictures.h"
-#include "media/audio/AudioSdl.h"
-#include "media/audio/MusicController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,10 +80,10 @@ public:
 
 // What the main window keeps of its pictures, decoded or as files.
 long PictureKb(const BoardImages& images) {
-    qsizetype bytes = images.BackgroundImage.sizeInBytes() +
-                      images.WorkingPicture.sizeInBytes() + images.LockedOverlay.sizeInBytes() +
-                      images.DotImage.sizeInBytes() + images.HeaderImage.sizeInBytes() +
-                      images.BoardImage.sizeInBytes() + images.AnimationImage.sizeInBytes();
+    qsizetype bytes = images.BackgroundImage.sizeInBytes() + images.WorkingPicture.sizeInBytes() +
+                      images.LockedOverlay.sizeInBytes() + images.DotImage.sizeInBytes() +
+                      images.HeaderImage.sizeInBytes() + images.BoardImage.sizeInBytes() +
+                      images.AnimationImage.sizeInBytes();
     for (const QImage& image : images.DigitTiles)
         bytes += image.sizeInBytes();
     for (const QImage& image : images.Thumbnails)
@@ -147,7 +147,10 @@ int RunGame(int argc, char** argv, const QString& playerFolder) {
         QTimer::singleShot(startup::SettleMs, [&] {
             startup::ReportPeakMemory();
             startup::ReportResident("music");
-            startup::ReportMemory("music", "pictures", PictureKb(windows.Main().findChild<BoardRenderer*>(QStringLiteral("boardRenderer"))->Images()));
+            startup::ReportMemory(
+                "music", "pictures",
+                PictureKb(
+                    windows.Main().findChild<BoardRenderer*>(QStringLiteral("boardRenderer"))->Images()));
             startup::ReportMemory("music", "soundfont", SoundFontKb(player));
             auto* music = windows.Main().findChild<QAction*>(QStringLiteral("musicAction"));
             if (music && music->isChecked())

@@ -6,14 +6,14 @@
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 #include "match/Random.h"
-#include "ui/BoardArea.h"
+#include "media/audio/AudioSdl.h"
+#include "media/audio/MusicController.h"
+#include "media/pictures/StartupPictures.h"
 #include "session/GameHost.h"
+#include "ui/BoardArea.h"
 #include "ui/BoardRenderer.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
-#include "media/pictures/StartupPictures.h"
-#include "media/audio/AudioSdl.h"
-#include "media/audio/MusicController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,7 +114,8 @@ void BM_ClickToComputerReply7x7(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         StartSevenBySeven();
-        const BoardImages& images = Window().findChild<BoardRenderer*>(QStringLiteral("boardRenderer"))->Images();
+        const BoardImages& images =
+            Window().findChild<BoardRenderer*>(QStringLiteral("boardRenderer"))->Images();
         const int row = windows->Session().CurrentMatch().State().CursorRow;
         state.ResumeTiming();
         // The player takes the cell of column 1 in the opening row; the computer answers in column 1.

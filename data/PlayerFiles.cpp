@@ -5,7 +5,7 @@
 namespace tarvelo {
 
 std::vector<FileError> LoadPlayerFiles(SettingsRecord& settings, PlayerRegistry& registry,
-                                     const std::filesystem::path& folder) {
+                                       const std::filesystem::path& folder) {
     std::vector<FileError> failures;
     try {
         LoadSettings(settings, folder / files::Settings);
@@ -26,7 +26,7 @@ void RemoveSaveLeftovers(const std::filesystem::path& folder) {
 }
 
 std::vector<FileError> SavePlayerFiles(SettingsRecord& settings, const PlayerRegistry& registry,
-                                     const std::filesystem::path& folder) {
+                                       const std::filesystem::path& folder) {
     std::vector<FileError> failures;
     try {
         SaveSettings(settings, folder / files::Settings);

@@ -17,7 +17,7 @@ namespace tarvelo {
 // allows. Returns the failures in that order, empty when both loaded; show each what() captioned
 // "Tarvelo".
 std::vector<FileError> LoadPlayerFiles(SettingsRecord& settings, PlayerRegistry& registry,
-                                     const std::filesystem::path& folder = {});
+                                       const std::filesystem::path& folder = {});
 
 // Removes what cut-short saves of earlier runs left beside both data files in `folder` (see
 // RemoveLeftoverTemporaries). The start-up runs it before it loads them.
@@ -27,6 +27,6 @@ void RemoveSaveLeftovers(const std::filesystem::path& folder = {});
 // registry save is attempted even when the settings save failed, so a settings problem never costs
 // the players' changes. Returns the failures in that order, empty when both saved.
 std::vector<FileError> SavePlayerFiles(SettingsRecord& settings, const PlayerRegistry& registry,
-                                     const std::filesystem::path& folder = {});
+                                       const std::filesystem::path& folder = {});
 
 } // namespace tarvelo

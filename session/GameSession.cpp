@@ -146,7 +146,8 @@ void GameSession::AnalysisRelay::AddLine(const std::string& text) {
         target->AddLine(text);
 }
 
-GameSession::GameSession(QString playerFolder, Prompt& prompt, GameAudio* audio, tarvelo::RandomSource* random)
+GameSession::GameSession(QString playerFolder, Prompt& prompt, GameAudio* audio,
+                         tarvelo::RandomSource* random)
     : playerFolder_(std::move(playerFolder)), prompt_(prompt), audio_(audio),
       ownRandom_(random ? nullptr : std::make_unique<tarvelo::ClockRandom>()),
       rules_(std::make_unique<Rules>(*this)),
@@ -158,7 +159,8 @@ GameSession::GameSession(QString playerFolder, Prompt& prompt, GameAudio* audio,
     labelColors_[LabelIndex(PanelLabel::SecondTotal)] = tarvelo::AquaColor;
     writer_ = std::make_unique<session::PlayerFileWriter>(
         playerFolder_.toStdString(), [this](const session::WriteOutcome& outcome) {
-            QMetaObject::invokeMethod(&replies_, [this, outcome] { Told(outcome); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &replies_, [this, outcome] { Told(outcome); }, Qt::QueuedConnection);
         });
 }
 

@@ -38,7 +38,8 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
     return std::nullopt;
 }
 
-PlayerFileWriter::PlayerFileWriter(std::filesystem::path folder, std::function<void(const WriteOutcome&)> told)
+PlayerFileWriter::PlayerFileWriter(std::filesystem::path folder,
+                                   std::function<void(const WriteOutcome&)> told)
     : told_(std::move(told)) {
     slots_[Index(PlayerFile::Settings)].path = folder / tarvelo::files::Settings;
     slots_[Index(PlayerFile::Registry)].path = folder / tarvelo::files::Registry;
@@ -94,15 +95,16 @@ void PlayerFileWriter::Run() {
         lock.unlock();
         // The outcomes are told outside the lock: the listener may put the next state at once.
         if (settings) {
-            const WriteOutcome outcome = Write(PlayerFile::Settings, [&settings](const std::filesystem::path& p) {
-                tarvelo::SaveSettings(*settings, p);
-            });
+            const WriteOutcome outcome =
+                Write(PlayerFile::Settings,
+                      [&settings](const std::filesystem::path& p) { tarvelo::SaveSettings(*settings, p); });
             told_(outcome);
         }
         if (registry) {
-            const WriteOutcome outcome = Write(PlayerFile::Registry, [&registry](const std::filesystem::path& p) {
-                tarvelo::SavePlayerRegistry(*registry, p);
-            });
+            const WriteOutcome outcome =
+                Write(PlayerFile::Registry, [&registry](const std::filesystem::path& p) {
+                    tarvelo::SavePlayerRegistry(*registry, p);
+                });
             told_(outcome);
         }
         lock.lock();
@@ -156,7 +158,8 @@ WriteOutcome PlayerFileWriter::Write(PlayerFile which,
 WriteOutcome PlayerFileWriter::WriteNow(tarvelo::SettingsRecord& settings) {
     Finish();
     std::lock_guard lock(mutex_); // the writing thread waits meanwhile
-    return Write(PlayerFile::Settings, [&settings](const std::filesystem::path& p) { tarvelo::SaveSettings(settings, p); });
+    return Write(PlayerFile::Settings,
+                 [&settings](const std::filesystem::path& p) { tarvelo::SaveSettings(settings, p); });
 }
 
 WriteOutcome PlayerFileWriter::WriteNow(const tarvelo::PlayerRegistry& registry) {

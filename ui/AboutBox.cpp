@@ -2,9 +2,9 @@
 
 #include "data/Settings.h"
 #include "media/pictures/ImageFiles.h"
+#include "session/GameHost.h"
 #include "ui/AppSettings.h"
 #include "ui/FixedTexts.h"
-#include "session/GameHost.h"
 #include "ui/Mnemonics.h"
 
 #include <QDesktopServices>

@@ -2,8 +2,8 @@
 
 #include "match/Board.h"
 #include "match/Match.h"
-#include "ui/FixedTexts.h"
 #include "session/GameHost.h"
+#include "ui/FixedTexts.h"
 #include "ui/Prompt.h"
 
 #include <QHeaderView>

@@ -5,7 +5,6 @@
 #include "session/GameHost.h"
 #include "ui/DialogKeys.h"
 #include "ui/Mnemonics.h"
-#include "ui/NewPlayerDialog.h"
 #include "ui/Prompt.h"
 
 #include <QComboBox>

@@ -7,7 +7,9 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 
 #include <algorithm>
@@ -107,4 +109,29 @@ void FitDialogTexts(QDialog& dialog, std::initializer_list<QLabel*> spanning,
     for (QLabel* label : labels)
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
     dialog.setFixedSize(width, dialog.height());
+}
+
+namespace {
+
+class StarEchoStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void SetStarEcho(QLineEdit* edit) {
+    // One style for every password field, owned by the application so that it outlives them all.
+    static QPointer<StarEchoStyle> style;
+    if (!style) {
+        style = new StarEchoStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    edit->setStyle(style);
+    edit->setEchoMode(QLineEdit::Password);
 }

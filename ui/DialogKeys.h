@@ -1,13 +1,18 @@
 #pragma once
-// Keyboard use and room of the dialogs: Enter on a button that has the focus presses it; Shift+F10
-// opens a context menu wherever the Menu key does; and the width a dialog needs for its title.
+// What the dialogs share: Enter on a button that has the focus presses it; Shift+F10 opens a context
+// menu wherever the Menu key does; the width a dialog needs for its title; password fields.
 
 #include <initializer_list>
 
 class QDialog;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
+
+// Password fields (the new-player and the choose-player dialog's) show every typed character as "*"
+// (the platform style would use a bullet).
+void SetStarEcho(QLineEdit* edit);
 
 // Enter or Return on `button`, once it has the focus, presses it, as Space already does, also when
 // another button of the dialog is the default one.

@@ -22,8 +22,9 @@ void GameWindows::BuildOtherWindows(const GameFolders& folders, Prompt& prompt,
     records_ = std::make_unique<RecordsDialog>(session_, &main_);
     twoPlayers_ = std::make_unique<TwoPlayerDialog>(session_, &main_);
     choosePlayer_ = std::make_unique<ChoosePlayerDialog>(session_, &main_);
-    about_ = std::make_unique<AboutBox>(
-        session_, folders.GameFile(QString::fromLatin1(tarvelo::files::AboutPicture)), std::move(openUrl), &main_);
+    about_ = std::make_unique<AboutBox>(session_,
+                                        folders.GameFile(QString::fromLatin1(tarvelo::files::AboutPicture)),
+                                        std::move(openUrl), &main_);
     rules_ = std::make_unique<RulesViewer>(session_, prompt, folders.gameFiles, &main_);
     session_.SetAnalysisSink(analysis_.get());
     main_.SetAnalysisWindow(analysis_.get());

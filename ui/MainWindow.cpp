@@ -4,15 +4,15 @@
 #include "ui/MainWindow.h"
 
 #include "session/GameSession.h"
+#include "session/Prompt.h"
 #include "ui/BoardArea.h"
 #include "ui/BoardGeometry.h"
+#include "ui/BoardRenderer.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
-#include "ui/BoardRenderer.h"
 #include "ui/Mnemonics.h"
 #include "ui/PictureControl.h"
 #include "ui/QtTexts.h"
-#include "session/Prompt.h"
 
 #include <QAction>
 #include <QActionGroup>

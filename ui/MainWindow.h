@@ -140,8 +140,8 @@ private:
     BoardRenderer* renderer_ = nullptr;
 
     // ---- what the player's hand is on
-    int pointerX_ = 0; // last pointer position over the client area
-    int pointerY_ = 0; // ... measured from the top of the board area (client y 50)
+    int pointerX_ = 0;                          // last pointer position over the client area
+    int pointerY_ = 0;                          // ... measured from the top of the board area (client y 50)
     std::optional<tarvelo::Cell> keyboardCell_; // the keys' cell on the board; none while hidden
     int galleryFocus_ = 0;                      // the keys' thumbnail; 0 while hidden
 

@@ -101,7 +101,8 @@ void MainWindow::BoardKey(int key) {
         step = key == Qt::Key_Up ? -1 : 1;
     if (step == 0)
         return;
-    const int length = row ? session_.CurrentMatch().State().ColCount : session_.CurrentMatch().State().RowCount;
+    const int length =
+        row ? session_.CurrentMatch().State().ColCount : session_.CurrentMatch().State().RowCount;
     for (int index = (row ? keyboardCell_->column : keyboardCell_->row) + step; index >= 1 && index <= length;
          index += step) {
         if (KeyboardCellFree(index)) {
@@ -136,8 +137,7 @@ int MainWindow::NewestOpenPicture() const {
     // The open picture furthest into its category; the first category wins a tie.
     int newest = 1;
     for (int picture = 1; picture <= tarvelo::PictureCount; ++picture)
-        if (session_.PictureOpen(picture) &&
-            tarvelo::PictureLevel(picture) > tarvelo::PictureLevel(newest))
+        if (session_.PictureOpen(picture) && tarvelo::PictureLevel(picture) > tarvelo::PictureLevel(newest))
             newest = picture;
     return newest;
 }

@@ -3,9 +3,9 @@
 #include "data/Cp1251.h"
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
+#include "session/GameHost.h"
 #include "ui/DialogKeys.h"
 #include "ui/FixedTexts.h"
-#include "session/GameHost.h"
 #include "ui/Mnemonics.h"
 #include "ui/Prompt.h"
 
@@ -31,28 +31,7 @@ bool HasCp1251Form(const QString& text) {
     return tarvelo::Utf8ToCp1251(text.toStdString()).has_value();
 }
 
-class StarEchoStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
 } // namespace
-
-void SetStarEcho(QLineEdit* edit) {
-    // One style for every password field, owned by the application so that it outlives them all.
-    static QPointer<StarEchoStyle> style;
-    if (!style) {
-        style = new StarEchoStyle;
-        style->setParent(QCoreApplication::instance());
-    }
-    edit->setStyle(style);
-    edit->setEchoMode(QLineEdit::Password);
-}
 
 NewPlayerDialog::NewPlayerDialog(NewPlayerHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("newPlayerDialog"));

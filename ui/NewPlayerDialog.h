@@ -9,9 +9,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Password fields show every typed character as "*" (the platform style would use a bullet).
-void SetStarEcho(QLineEdit* edit);
-
 class NewPlayerDialog : public QDialog {
     Q_OBJECT
 public:

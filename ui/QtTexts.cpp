@@ -15,7 +15,8 @@ void UseQtTextsOf(int languageIndex) {
         if (russian.isNull()) {
             auto* translator = new QTranslator(QCoreApplication::instance());
             // Without the translations installed Qt's texts stay English; the game works as ever.
-            if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            if (!translator->load(QStringLiteral("qtbase_ru"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
                 delete translator;
                 return;
             }

@@ -5,8 +5,8 @@
 #include "data/RuntimeFiles.h"
 #include "data/Settings.h"
 #include "media/rtf/RtfReader.h"
-#include "ui/FixedTexts.h"
 #include "session/GameHost.h"
+#include "ui/FixedTexts.h"
 #include "ui/Prompt.h"
 
 #include <QDir>

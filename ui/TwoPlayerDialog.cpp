@@ -2,8 +2,8 @@
 
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
-#include "ui/DialogKeys.h"
 #include "session/GameHost.h"
+#include "ui/DialogKeys.h"
 #include "ui/Mnemonics.h"
 
 #include <QComboBox>

@@ -4,11 +4,11 @@
 
 #include "data/RuntimeFiles.h"
 #include "match/Levels.h"
+#include "media/audio/MusicController.h"
+#include "media/pictures/ImageFiles.h"
+#include "media/rtf/RtfReader.h"
 #include "tests/assets/MidiReader.h"
 #include "ui/Fonts.h"
-#include "media/pictures/ImageFiles.h"
-#include "media/audio/MusicController.h"
-#include "media/rtf/RtfReader.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,11 +4,11 @@
 // Waiting is counted in mixed buffers or bounded by generous deadlines; nothing asserts on time.
 
 #include "data/RuntimeFiles.h"
-#include "tests/support/AudioSupport.h"
-#include "tests/support/WindowSupport.h"
 #include "media/audio/AudioSdl.h"
 #include "media/audio/MusicController.h"
 #include "media/audio/SdlLibrary.h"
+#include "tests/support/AudioSupport.h"
+#include "tests/support/WindowSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -71,9 +71,6 @@ int ExpectBothSavesFail(const fs::path& folder, FileError::Kind kind, int code) 
     return 0;
 }
 
-using support::BecomeUnprivileged;
-constexpr int kCannotDropRoot = support::CannotDropRoot;
-
 TEST(FileError, TextsFollowTheSystemError) {
     const struct {
         int error;
@@ -132,13 +129,9 @@ TEST(SaveFiles, ReadOnlyFolderOrFileIsReportedAndTheOldFilesStayWhole) {
         fs::permissions(folder / "Rec.dat", c.files);
         fs::permissions(folder, c.folder);
 
-        const int result = datatest::RunInChild([&] {
-            if (!BecomeUnprivileged())
-                return kCannotDropRoot;
-            return ExpectBothSavesFail(folder, FileError::Kind::AccessDenied, 0);
-        });
-        if (result == kCannotDropRoot)
-            GTEST_SKIP() << "cannot drop root privileges here";
+        const int result = support::RunUnprivileged(
+            [&] { return ExpectBothSavesFail(folder, FileError::Kind::AccessDenied, 0); });
+        SKIP_WITHOUT_UNPRIVILEGED_USER(result);
         EXPECT_EQ(result, 0);
         fs::permissions(folder, fs::perms(0755));
         ExpectOldFilesWhole(folder);

@@ -51,7 +51,7 @@ protected:
     std::unique_ptr<NewPlayerDialog> dialog;
 };
 
-TEST_F(NewPlayerTest, FirstPlayerIsStoredEnablesTheGameCommandsAndCloses) {
+TEST_F(NewPlayerTest, FirstPlayerIsStoredWithADigestAndTheDialogClosesEmptied) {
     open();
     EXPECT_EQ(dialog->windowTitle(), "New player");
     type("Anna", "secret", "secret");
@@ -197,17 +197,11 @@ TEST_F(NewPlayerTest, FieldsHoldTwentyCharactersAndPasswordsShowStars) {
     EXPECT_EQ(edit("repeatEdit")->displayText(), QString(20, '*'));
 }
 
-TEST_F(NewPlayerTest, TextsFollowTheLanguage) {
+// The dialog's own texts are in the table of tests/dialogs/DialogTextsTest; its refusals follow the
+// language too.
+TEST_F(NewPlayerTest, RefusalsAreSaidInTheLanguageOfTheSettings) {
     host.settings.SetLanguageIndex(2);
     open();
-    EXPECT_EQ(dialog->windowTitle(), "Новый игрок");
-    using support::WithoutMnemonic;
-    EXPECT_EQ(WithoutMnemonic(label("nameLabel")->text()), "Имя");
-    EXPECT_EQ(WithoutMnemonic(label("passwordLabel")->text()), "Пароль");
-    EXPECT_EQ(WithoutMnemonic(label("repeatLabel")->text()), "Повторите пароль");
-    EXPECT_EQ(WithoutMnemonic(button("okButton")->text()), "Да");
-    EXPECT_EQ(WithoutMnemonic(button("cancelButton")->text()), "Отмена");
-
     type(QStringLiteral("\u65E5"), "x", "x");
     clickOk();
     type("Bob", QStringLiteral("\u65E5"), QStringLiteral("\u65E5"));

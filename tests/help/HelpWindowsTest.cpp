@@ -378,24 +378,10 @@ TEST_F(AboutBoxTest, TheAddressAndTheContactLookLikeLinks) {
     EXPECT_EQ(child("webPageLabel")->cursor().shape(), Qt::DragMoveCursor);
 }
 
-TEST_F(AboutBoxTest, TextsFollowTheLanguageAtEveryShowing) {
-    about->show();
-    EXPECT_EQ(about->windowTitle(), "About ...");
-    EXPECT_EQ(child("versionLabel")->text(), "Version 1.0");
-    EXPECT_EQ(child("authorLabel")->text(), "The Tarvelo developers");
-    // The rights line states the licence the game is given under.
-    EXPECT_EQ(child("rightsLabel")->text(), "Licence: GNU GPL v3 or later");
-    about->hide();
-    about->show();
-    EXPECT_EQ(child("versionLabel")->text(), "Version 1.0");
-    about->hide();
-
+// The texts themselves are in the table of tests/dialogs/DialogTextsTest.
+TEST_F(AboutBoxTest, EachLineFitsItsLongerRussianText) {
     host.settings.SetLanguageIndex(2);
     about->show();
-    EXPECT_EQ(about->windowTitle(), "Об игре");
-    EXPECT_EQ(child("versionLabel")->text(), "Версия 1.0");
-    EXPECT_EQ(child("authorLabel")->text(), "Разработчики Tarvelo");
-    EXPECT_EQ(child("rightsLabel")->text(), "Лицензия: GNU GPL v3 или новее");
     // Each line fits its text, and the box fits each line.
     EXPECT_EQ(child("authorLabel")->width(), child("authorLabel")->sizeHint().width());
     for (QLabel* line : {child("versionLabel"), child("authorLabel"), child("rightsLabel")})

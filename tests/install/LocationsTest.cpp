@@ -62,9 +62,7 @@ void MakeInstalledTree(const fs::path& prefix) {
     WriteText(prefix / "share/tarvelo/templates/Rec.dat", "empty registry");
 }
 
-using support::BecomeUnprivileged;
 using support::RunInChild;
-constexpr int kCannotDropRoot = support::CannotDropRoot;
 
 // ---- Finding the folders ----
 
@@ -328,9 +326,7 @@ TEST(PrepareGameLocations, TemplateTheUserMayNotReadIsReported) {
     fs::permissions(dir / "xdg", fs::perms(0777));
     const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
 
-    const int result = RunInChild([&] {
-        if (!BecomeUnprivileged())
-            return kCannotDropRoot;
+    const int result = support::RunUnprivileged([&] {
         const QStringList problems = PrepareGameLocations(found);
         if (problems.size() != 1)
             return 1;
@@ -340,8 +336,7 @@ TEST(PrepareGameLocations, TemplateTheUserMayNotReadIsReported) {
             return 2;
         return 0;
     });
-    if (result == kCannotDropRoot)
-        GTEST_SKIP() << "cannot drop root privileges here";
+    SKIP_WITHOUT_UNPRIVILEGED_USER(result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Names(dir / "xdg/tarvelo"), (std::set<std::string>{"Opt.dat"}));
 }
@@ -368,17 +363,14 @@ TEST(PrepareGameLocations, ReadOnlyDataFolderIsReported) {
     fs::permissions(dir / "xdg", fs::perms(0555));
     const GameLocations found = FindGameLocations(Q(dir / "usr/bin"), Q(dir / "xdg"), Q(dir / "home"));
 
-    const int result = RunInChild([&] {
-        if (!BecomeUnprivileged())
-            return kCannotDropRoot;
+    const int result = support::RunUnprivileged([&] {
         const QStringList problems = PrepareGameLocations(found);
         return problems.size() == 1 && problems[0].contains(Q(dir / "xdg/tarvelo")) &&
                        problems[0].endsWith(QStringLiteral("Permission denied"))
                    ? 0
                    : 1;
     });
-    if (result == kCannotDropRoot)
-        GTEST_SKIP() << "cannot drop root privileges here";
+    SKIP_WITHOUT_UNPRIVILEGED_USER(result);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(fs::exists(dir / "xdg/tarvelo"));
 }

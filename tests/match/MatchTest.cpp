@@ -59,7 +59,8 @@ protected:
     void ExpectPanel(std::initializer_list<std::pair<PanelLabel, std::string>> names) {
         for (const auto& [label, name] : names)
             EXPECT_EQ(view.texts[label], name);
-        for (const PanelLabel total : {PanelLabel::FirstTotal, PanelLabel::SecondTotal, PanelLabel::Difference})
+        for (const PanelLabel total :
+             {PanelLabel::FirstTotal, PanelLabel::SecondTotal, PanelLabel::Difference})
             EXPECT_EQ(view.texts[total], "0");
         EXPECT_EQ(view.texts[PanelLabel::DifferenceHeading], "Difference");
         EXPECT_EQ(view.colors[PanelLabel::Difference], WhiteColor);

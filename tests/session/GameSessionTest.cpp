@@ -3,9 +3,9 @@
 // and the player's files it reads and writes. The full registry's move of the players up is played
 // through the windows (tests/window/MainWindowTest), where the gallery shows its outcome.
 
+#include "session/GameSession.h"
 #include "data/PlayerFiles.h"
 #include "media/audio/GameAudio.h"
-#include "session/GameSession.h"
 #include "session/Prompt.h"
 #include "session/SessionView.h"
 #include "tests/support/ChildProcess.h"
@@ -97,7 +97,9 @@ protected:
         tarvelo::LoadPlayerRegistry(registry, folder / "Rec.dat");
         return registry;
     }
-    void SignIn(int slot = 1) { session.SinglePlayerChosen(slot, QString::fromStdString(session.Registry().PlayerName(slot))); }
+    void SignIn(int slot = 1) {
+        session.SinglePlayerChosen(slot, QString::fromStdString(session.Registry().PlayerName(slot)));
+    }
 
     support::TempDir folder;
     RecordingView view;
@@ -254,7 +256,8 @@ TEST_P(DamagedFile, IsKeptBesideItselfBeforeItsFirstWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile,
                          ::testing::Values(DamagedCase{"OneByteRegistry", "Rec.dat", 1},
-                                           DamagedCase{"RegistryTooLong", "Rec.dat", tarvelo::PlayerRegistrySize + 1},
+                                           DamagedCase{"RegistryTooLong", "Rec.dat",
+                                                       tarvelo::PlayerRegistrySize + 1},
                                            DamagedCase{"SettingsCutShort", "Opt.dat", 700}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -275,9 +278,7 @@ TEST_F(GameSessionTest, AFailedSaveIsSaidOnceAndTheNextChangeSavesItAll) {
         ASSERT_EQ(::chown((game / name).c_str(), 65534, 65534), 0);
     fs::permissions(folder.path(), fs::perms(0755));
     const std::string before = Bytes(game / "Rec.dat");
-    const int result = support::RunInChild([&] {
-        if (!support::BecomeUnprivileged())
-            return support::CannotDropRoot;
+    const int result = support::RunUnprivileged([&] {
         Messages said;
         tarvelo::testing::ScriptedRandom digits{{1}};
         GameSession child(QString::fromStdString(game.string()), said, nullptr, &digits);
@@ -293,7 +294,8 @@ TEST_F(GameSessionTest, AFailedSaveIsSaidOnceAndTheNextChangeSavesItAll) {
         child.FinishSaves();
         child.SkinChosen(2); // a second failing change says nothing more
         child.FinishSaves();
-        if (said.errors.size() != 1 || !said.errors[0].startsWith(QString::fromStdString((game / "Rec.dat").string())))
+        if (said.errors.size() != 1 ||
+            !said.errors[0].startsWith(QString::fromStdString((game / "Rec.dat").string())))
             return 1;
         if (Bytes(game / "Rec.dat") != before)
             return 2; // the old file must stay whole
@@ -306,8 +308,7 @@ TEST_F(GameSessionTest, AFailedSaveIsSaidOnceAndTheNextChangeSavesItAll) {
             return 3;
         return said.errors.size() == 1 ? 0 : 4;
     });
-    if (result == support::CannotDropRoot)
-        GTEST_SKIP() << "cannot drop root privileges here";
+    SKIP_WITHOUT_UNPRIVILEGED_USER(result);
     EXPECT_EQ(result, 0);
 }
 

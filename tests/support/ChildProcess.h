@@ -51,4 +51,15 @@ inline bool BecomeUnprivileged() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
 }
 
+// Runs `body` in a forked child as the unprivileged user; CannotDropRoot when that is impossible
+// here, which the caller turns into a skipped test (SKIP_WITHOUT_UNPRIVILEGED_USER).
+inline int RunUnprivileged(const std::function<int()>& body) {
+    return RunInChild([&body] { return BecomeUnprivileged() ? body() : CannotDropRoot; });
+}
+
 } // namespace support
+
+// Skips the calling test when RunUnprivileged could not drop root here.
+#define SKIP_WITHOUT_UNPRIVILEGED_USER(result)                                                               \
+    if ((result) == support::CannotDropRoot)                                                                 \
+    GTEST_SKIP() << "cannot drop root privileges here"

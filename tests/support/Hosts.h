@@ -5,8 +5,8 @@
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 #include "match/Match.h"
-#include "tests/support/WindowSupport.h"
 #include "session/GameHost.h"
+#include "tests/support/WindowSupport.h"
 
 #include <QString>
 

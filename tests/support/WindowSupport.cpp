@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPointer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -210,8 +210,9 @@ bool ChooseFromMenus(QMainWindow* window, QAction* action) {
     }
     if (!ActivateAndWait(window)) {
         ADD_FAILURE() << "the window is not active: "
-                      << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
-                                                       : "none");
+                      << (QApplication::activeWindow()
+                              ? QApplication::activeWindow()->objectName().toStdString()
+                              : "none");
         return false;
     }
     TypeLetter(window, MnemonicOf(chain.front()->title()), Qt::AltModifier);
@@ -219,7 +220,9 @@ bool ChooseFromMenus(QMainWindow* window, QAction* action) {
         QMenu* menu = chain[i];
         if (!QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }, 2000)) {
             ADD_FAILURE() << "menu " << menu->objectName().toStdString() << " did not open; open: "
-                          << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->objectName().toStdString() : "none");
+                          << (QApplication::activePopupWidget()
+                                  ? QApplication::activePopupWidget()->objectName().toStdString()
+                                  : "none");
             return false;
         }
         if (i + 1 < chain.size())

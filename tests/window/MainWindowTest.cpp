@@ -286,11 +286,7 @@ TEST_F(GameWindowTest, GameCommandsOpenTheirDialogsAndEndTheRunningMatch) {
         EXPECT_EQ(State().MatchOver, 1);
         EXPECT_FALSE(State().SingleGameActive);
         EXPECT_FALSE(AnimationTimer()->isActive());
-        auto* second = modal->findChild<QComboBox*>(QStringLiteral("secondList"));
-        QTest::keyClick(second, Qt::Key_Down);
-        QTest::keyClick(second, Qt::Key_Down);
-        QTest::keyClick(modal->findChild<QComboBox*>(QStringLiteral("firstList")), Qt::Key_Down);
-        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
+        AnswerTwoPlayers(modal);
     });
     Trigger("twoPlayersAction");
     EXPECT_TRUE(prompt.infos.isEmpty());

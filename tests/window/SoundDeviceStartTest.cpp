@@ -4,13 +4,13 @@
 // thread. What was heard is read from the final mix; nothing asserts on time.
 
 #include "data/RuntimeFiles.h"
+#include "media/audio/AudioSdl.h"
+#include "media/audio/MusicController.h"
 #include "tests/support/AudioSupport.h"
 #include "tests/support/MatchFakes.h"
 #include "tests/support/WindowSupport.h"
 #include "ui/BoardArea.h"
 #include "ui/GameWindows.h"
-#include "media/audio/AudioSdl.h"
-#include "media/audio/MusicController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,8 +114,8 @@ TEST(SoundDeviceOpening, AFailedDeviceIsReportedOnceWhenTheMusicWouldStart) {
 TEST(SoundDeviceOpening, ADeviceStillOpeningWhenDestroyedIsClosedForTheNextOne) {
     EnsureApplication();
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-    for (SdlSound::Opening opening : {SdlSound::Opening::InBackground, SdlSound::Opening::OnFirstUse,
-                                      SdlSound::Opening::InBackground}) {
+    for (SdlSound::Opening opening :
+         {SdlSound::Opening::InBackground, SdlSound::Opening::OnFirstUse, SdlSound::Opening::InBackground}) {
         SdlSound sound(opening);
         SdlMusicPlayer player(sound);
     }

@@ -3,13 +3,13 @@
 // without music tracks reports the failed track once and leaves MusicTrack where it was.
 
 #include "data/PlayerRegistry.h"
+#include "media/audio/AudioSdl.h"
+#include "media/audio/MusicController.h"
 #include "tests/support/AudioSupport.h"
 #include "tests/support/MatchFakes.h"
 #include "tests/support/WindowSupport.h"
 #include "ui/BoardRenderer.h"
 #include "ui/GameWindows.h"
-#include "media/audio/AudioSdl.h"
-#include "media/audio/MusicController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,7 +90,8 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         auto playOneMove = [&] {
             signIn();
             clickThumbnail(3); // 5 x 5, the player opens in row 3; every digit is 1
-            const BoardImages& images = window.findChild<BoardRenderer*>(QStringLiteral("boardRenderer"))->Images();
+            const BoardImages& images =
+                window.findChild<BoardRenderer*>(QStringLiteral("boardRenderer"))->Images();
             const int w = images.CellWidth, h = images.CellHeight;
             ClickAt(&window, area->mapTo(&window, QPoint(w / 2, 50 + 2 * h + h / 2)));
             ASSERT_EQ(windows.Session().CurrentMatch().State().FirstTotal, 1);
@@ -109,7 +110,8 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         playOneMove();
         EXPECT_LT(PeakAfter(17), Silent);
 
-        ASSERT_TRUE(ChooseFromMenus(&window, sfx)); // SFX on again; the computer opens on picture 4 without a click
+        ASSERT_TRUE(
+            ChooseFromMenus(&window, sfx)); // SFX on again; the computer opens on picture 4 without a click
         EXPECT_TRUE(sfx->isChecked());
         signIn();
         ResetMixPeak();

@@ -114,12 +114,14 @@ protected:
     // Game > Two players, the dialog answered: Anna in the first list, Boris (found by his first
     // letter) in the second, Start. Both must be registered (WritePlayers).
     void StartTwoPlayers() {
-        AnswerNextModal([](QWidget* modal) {
-            QTest::keyClick(modal->findChild<QComboBox*>(QStringLiteral("firstList")), Qt::Key_Down);
-            QTest::keyClick(modal->findChild<QComboBox*>(QStringLiteral("secondList")), Qt::Key_B);
-            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
-        });
+        AnswerNextModal(AnswerTwoPlayers);
         Trigger("twoPlayersAction");
+    }
+    // The two-player dialog answered: Anna in the first list, Boris in the second, Start.
+    static void AnswerTwoPlayers(QWidget* modal) {
+        QTest::keyClick(modal->findChild<QComboBox*>(QStringLiteral("firstList")), Qt::Key_Down);
+        QTest::keyClick(modal->findChild<QComboBox*>(QStringLiteral("secondList")), Qt::Key_B);
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
     }
     // Rec.dat with the given players, each with the password "secret".
     void WritePlayers(std::initializer_list<const char*> names) {
