@@ -50,15 +50,17 @@ xdotool key Down Down Return
 sign_in
 
 # The first picture of the Cars column: a 3 x 3 board.
-click $((40 + 48)) $((menu + 88 + 28))
+change_window click $((40 + 48)) $((menu + 88 + 28))
 
-# Click every cell, row by row, until the result box appears; illegal clicks do nothing.
+# Click every cell, row by row, until the result box appears; illegal clicks do nothing. The line
+# animation keeps the window changing, so each click waits only for the box, a little while.
+result_box() { boxes_more_than 1; }
 finished=0
 for round in $(seq 1 8); do
   for r in 1 2 3; do
     for c in 1 2 3; do
       click $(((c - 1) * 187 + 93)) $((menu + 50 + (r - 1) * 152 + 76))
-      if boxes_more_than 1; then
+      if wait_briefly result_box; then
         finished=1
         break 3
       fi
@@ -70,23 +72,20 @@ import -window root "$out/result.png" 2>/dev/null || true
 xdotool key Return
 wait_for "the result box to close" 20 not boxes_more_than 1
 xdotool windowfocus --sync "$wid"
-# One click on the board area away from the thumbnails: completes a won game, nothing otherwise.
-click 8 $((menu + 500))
+# One click on the board area away from the thumbnails completes the won game: the gallery shows.
+change_window click 8 $((menu + 500))
 
 # A second game with the keyboard alone: Single game by its key, the player chosen and the password
 # typed, the newest picture (the second, just won open) chosen with the arrows, every move made with
 # Space on the cursor's cell, the result box and the closing click by Enter, and Ctrl+Q to leave.
 xdotool key F2
 sign_in
-xdotool key Down # shows the gallery's frame, on picture 2
-wait_still
-xdotool key Return
-wait_still
+change_window xdotool key Down # shows the gallery's frame, on picture 2
+change_window xdotool key Return
 finished=0
 for _ in $(seq 1 40); do
   xdotool key space
-  wait_still
-  if boxes_more_than 1; then
+  if wait_briefly result_box; then
     finished=1
     break
   fi
@@ -96,8 +95,7 @@ import -window root "$out/keyboard-result.png" 2>/dev/null || true
 xdotool key Return
 wait_for "the result box to close" 20 not boxes_more_than 1
 xdotool windowfocus --sync "$wid"
-xdotool key Return # the closing click of the won picture
-wait_still
+change_window xdotool key Return # the closing click of the won picture: the gallery shows
 xdotool key ctrl+q
 finish_game
 

@@ -38,6 +38,16 @@ wait_for() {
   done
 }
 not() { ! "$@"; }
+# wait_briefly COMMAND...: the same for a fifth of a second at most, without failing: for a state
+# that may not come (a click on a cell off the mover's line does nothing).
+wait_briefly() {
+  local poll
+  for poll in 1 2 3; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 game_running() { kill -0 "$pid" 2>/dev/null; }
 window_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
@@ -47,8 +57,9 @@ boxes_more_than() { (($(boxes) > $1)); }
 
 # A checksum of what the main window shows.
 window_picture() { import -window "$wid" rgb:- 2>/dev/null | md5sum; }
-# Waits until the main window shows the same picture twice in a row, a fifth of a second apart: what
-# a click or a key started (a dialog closing, a board coming up, the computer's answer) has ended.
+window_differs_from() { [[ $(window_picture) != "$1" ]]; }
+# The main window shows the same picture twice in a row, a fifth of a second apart: what a key or a
+# dialog started has ended. Not during a match, whose line animation goes round while it waits.
 window_still() {
   local before
   before=$(window_picture)
@@ -56,6 +67,13 @@ window_still() {
   [[ $(window_picture) == "$before" ]]
 }
 wait_still() { wait_for "the window to settle" 20 window_still; }
+# Runs the command given (a click or a key) and waits until the main window shows something else.
+change_window() {
+  local before
+  before=$(window_picture)
+  "$@"
+  wait_for "the window to change after $*" 20 window_differs_from "$before"
+}
 
 # Starts the game (the rest of the line is the command) with its output in $log, and waits for its
 # main window: the 560-pixel-wide window, not an error box that came first. Then waits for the
@@ -88,13 +106,9 @@ expect_no_error_box() {
   fi
 }
 
-# Clicks at a point of the main window and waits for what the click started to end.
-click() {
-  xdotool mousemove --window "$wid" "$1" "$2" click 1
-  wait_still
-}
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 game_menu() {
-  xdotool mousemove --window "$wid" 20 $((menu / 2)) click 1
+  click 20 $((menu / 2))
   wait_for "the Game menu" 10 window_menu_open
 }
 # An open menu is a further visible window of the game's process, without a title.
