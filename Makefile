@@ -1,12 +1,14 @@
 # Thin front for CMake. `make run` starts the game, `make test` runs every test headless,
 # `make install` installs it under PREFIX (and DESTDIR), `make package` builds its Debian package.
+# `make test-asan` and `make test-tsan` run suites built with sanitizers; `make fuzz` fuzzes the file
+# loaders. `.ci/run` runs all of these as CI does.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= 2
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure build run test bench install package clean
+.PHONY: all deps configure build run test test-asan test-tsan bench install package clean
 
 all: build
 
@@ -27,12 +29,21 @@ build: deps configure
 run: build
 	cd $(BUILD)/game && ./tarvelo
 
-# The environment of a headless run. LSAN_OPTIONS matters only to a sanitizer build (CMAKE_FLAGS with
-# -DTARVELO_SANITIZE=ON): it names what system libraries keep until the process ends.
+# The environment of a headless run. The sanitizer options matter only to a sanitizer build
+# (CMAKE_FLAGS with -DTARVELO_SANITIZE=ON): LSAN_OPTIONS names what system libraries keep until the
+# process ends, and UBSan stops at its first report so that the test fails.
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer-suppressions.txt:print_suppressions=0 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The unit and window suites with AddressSanitizer and UBSan in build-asan, and the suites that
+# start threads with ThreadSanitizer in build-tsan; only what those tests run is built there.
+test-asan: build
+	PLAIN_BUILD=$(BUILD) JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/run-sanitized asan
+test-tsan: build
+	PLAIN_BUILD=$(BUILD) JOBS=$(JOBS) CMAKE_FLAGS="$(CMAKE_FLAGS)" scripts/run-sanitized tsan
 
 # Every benchmark program in turn; the first that fails stops the run and fails it.
 bench: build
@@ -49,12 +60,14 @@ clean:
 
 # libFuzzer runs of the file loaders (settings, registry, pictures, rules files) in a clang build
 # folder of their own: FUZZ_SECONDS each, or until FUZZ_RUNS executions when given; FUZZ_TARGETS
-# picks some of fuzz_settings fuzz_registry fuzz_images fuzz_rtf. Fails when a fuzzer finds a fault.
+# picks some of fuzz_settings fuzz_registry fuzz_images fuzz_rtf; FUZZ_JOBS runs that many at once.
+# Fails when a fuzzer finds a fault. CI runs each for 30 s; long runs are for here.
 FUZZ_SECONDS ?= 120
 FUZZ_RUNS ?=
 FUZZ_TARGETS ?=
+FUZZ_JOBS ?= 1
 .PHONY: fuzz
 fuzz: deps
 	@scripts/install-fuzz-deps
-	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_TARGETS="$(FUZZ_TARGETS)" JOBS=$(JOBS) \
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_TARGETS="$(FUZZ_TARGETS)" JOBS=$(JOBS) FUZZ_JOBS=$(FUZZ_JOBS) \
 	  scripts/run-fuzz build-fuzz

@@ -4,7 +4,9 @@
 
 #include "DataTestSupport.h"
 #include "FuzzChecks.h"
+#include "tests/fixtures/FullRegistry.h"
 
+#include "data/Cp1251.h"
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 
@@ -64,10 +66,15 @@ TEST(LoaderFuzz, RandomAndDamagedSettingsFiles) {
 TEST(LoaderFuzz, RandomAndDamagedRegistryFiles) {
     datatest::TempDir dir;
     std::mt19937 random(15122026);
-    // A full registry with clear passwords in the odd slots, so damaged copies keep every form.
-    tarvelo::PlayerRegistry full([] { return 0x01020304u; });
-    for (int i = 1; i <= tarvelo::MaxPlayers; ++i)
-        full.AddPlayer("игрок " + std::to_string(i), "pw" + std::to_string(i));
+    // A full registry with clear passwords in the odd slots, so damaged copies keep every form, and
+    // Cyrillic names in the even ones.
+    tarvelo::PlayerRegistry full = fixtures::LoadFullRegistry();
+    for (int slot = 2; slot <= tarvelo::MaxPlayers; slot += 2) {
+        const std::string name = *tarvelo::Utf8ToCp1251("игрок " + std::to_string(slot));
+        const std::size_t field = tarvelo::PlayerNamesOffset + tarvelo::PlayerFieldSize * (slot - 1);
+        full.Bytes()[field] = static_cast<std::uint8_t>(name.size());
+        std::copy(name.begin(), name.end(), full.Bytes().begin() + field + 1);
+    }
     for (int slot = 1; slot <= tarvelo::MaxPlayers; slot += 2) {
         auto& bytes = full.Bytes();
         const std::size_t field = tarvelo::PlayerPasswordsOffset + tarvelo::PlayerFieldSize * (slot - 1);

@@ -3,6 +3,7 @@
 // loads of missing, short and long files.
 
 #include "DataTestSupport.h"
+#include "tests/fixtures/FullRegistry.h"
 
 #include "data/Cp1251.h"
 #include "data/FileError.h"
@@ -209,10 +210,8 @@ TEST(PlayerRegistry, NamesAndPasswordsAreCutToTwentyWindows1251Bytes) {
 }
 
 TEST(PlayerRegistry, FiftyFirstPlayerDropsTheOldestAndMovesEveryEntryUp) {
-    std::uint32_t nextSalt = 1000;
-    PlayerRegistry registry([&nextSalt] { return nextSalt++; });
+    PlayerRegistry registry = fixtures::LoadFullRegistry(FixedSalts({2000})); // P1 .. P50, salts 1000 + n
     for (int i = 1; i <= 50; ++i) {
-        ASSERT_EQ(registry.AddPlayer("p" + std::to_string(i), "pw" + std::to_string(i)), i);
         registry.SetPictureOpened(i, 1 + i % 24, true);
         registry.OpenedRow(i)[24] = static_cast<std::uint8_t>(i);
     }
@@ -222,8 +221,8 @@ TEST(PlayerRegistry, FiftyFirstPlayerDropsTheOldestAndMovesEveryEntryUp) {
     EXPECT_EQ(registry.AddPlayer("newcomer", "fresh"), 50);
     const Bytes after = RecordBytes(registry);
     for (int slot = 1; slot <= 49; ++slot) {
-        EXPECT_EQ(registry.PlayerName(slot), "p" + std::to_string(slot + 1));
-        EXPECT_EQ(registry.PasswordSalt(slot), 1000u + slot);
+        EXPECT_EQ(registry.PlayerName(slot), "P" + std::to_string(slot + 1));
+        EXPECT_EQ(registry.PasswordSalt(slot), 1001u + slot);
         const auto row = registry.OpenedRow(slot);
         EXPECT_TRUE(std::equal(row.begin(), row.end(), before.begin() + 2300 + 25 * slot)) << slot;
         EXPECT_TRUE(std::equal(after.begin() + 1050 + 21 * (slot - 1), after.begin() + 1050 + 21 * slot,
@@ -233,10 +232,11 @@ TEST(PlayerRegistry, FiftyFirstPlayerDropsTheOldestAndMovesEveryEntryUp) {
     EXPECT_TRUE(registry.CheckPassword(1, "pw2"));
     EXPECT_TRUE(registry.CheckPassword(49, "pw50"));
     EXPECT_EQ(registry.PlayerName(50), "newcomer");
+    EXPECT_EQ(registry.PasswordSalt(50), 2000u);
     EXPECT_TRUE(registry.CheckPassword(50, "fresh"));
     EXPECT_EQ(registry.CountOpenedPictures(50), 4);
     EXPECT_EQ(registry.OpenedRow(50)[24], 50); // the 25th byte stays as the shift left it
-    EXPECT_FALSE(registry.FindPlayerName("p1"));
+    EXPECT_FALSE(registry.FindPlayerName("P1"));
     // Skin, padding and reserved bytes are no part of any entry.
     EXPECT_TRUE(std::equal(after.begin() + 3550, after.end(), before.begin() + 3550));
 }
@@ -245,14 +245,36 @@ TEST(PlayerRegistry, EmptyNameIsFoundWhileASlotIsFreeAndRefusedWhenAllAreTaken) 
     PlayerRegistry registry(FixedSalts({3}));
     EXPECT_TRUE(registry.FindPlayerName(""));
     EXPECT_EQ(registry.CheckNewName(""), tarvelo::NewNameProblem::Taken);
-    for (int i = 1; i <= 50; ++i)
-        registry.AddPlayer("n" + std::to_string(i), "");
+    registry.AddPlayer("n1", "");
+    EXPECT_TRUE(registry.FindPlayerName(""));
+    registry = fixtures::LoadFullRegistry(FixedSalts({3}));
     EXPECT_FALSE(registry.FindPlayerName(""));
     EXPECT_EQ(registry.CheckNewName(""), tarvelo::NewNameProblem::Empty);
     const Bytes full = RecordBytes(registry);
     EXPECT_THROW(registry.AddPlayer("", "pw"), std::invalid_argument);
     EXPECT_EQ(RecordBytes(registry), full);
-    EXPECT_EQ(registry.PlayerName(1), "n1");
+    EXPECT_EQ(registry.PlayerName(1), "P1");
+}
+
+// The shipped full registry is what the game's writer makes of 50 new players, byte for byte. When
+// it is not, the rebuilt file is left in the working directory to look at (and to replace the
+// shipped one with, when the change of format is meant).
+TEST(FullRegistryFixture, IsWhatTheGamesWriterMakesOfFiftyNewPlayers) {
+    const PlayerRegistry built = fixtures::BuildFullRegistry();
+    for (int slot = 1; slot <= tarvelo::MaxPlayers; ++slot)
+        ASSERT_EQ(built.PlayerName(slot), fixtures::FullRegistryName(slot));
+    const std::filesystem::path rebuilt = std::filesystem::absolute("full-registry.dat");
+    tarvelo::SavePlayerRegistry(built, rebuilt);
+    const Bytes shipped = datatest::ReadFile(fixtures::FullRegistryFile());
+    ASSERT_TRUE(datatest::ReadFile(rebuilt) == shipped)
+        << fixtures::FullRegistryFile() << " differs from the rebuilt " << rebuilt;
+    std::filesystem::remove(rebuilt);
+    // Read back by the game's loader, every player signs in with its own password only.
+    PlayerRegistry loaded = fixtures::LoadFullRegistry();
+    EXPECT_TRUE(loaded.CheckPassword(1, "pw1"));
+    EXPECT_TRUE(loaded.CheckPassword(50, "pw50"));
+    EXPECT_FALSE(loaded.CheckPassword(50, "pw49"));
+    EXPECT_EQ(loaded.PasswordSalt(50), fixtures::FullRegistrySalt(50));
 }
 
 TEST(PlayerRegistry, RefusedAdditionsLeaveTheRecordUnchanged) {

@@ -1,6 +1,7 @@
 // The new-player dialog: who gets created, which message is shown when, and what the fields keep.
 
 #include "data/PlayerRegistry.h"
+#include "tests/fixtures/FullRegistry.h"
 #include "tests/support/Hosts.h"
 #include "ui/NewPlayerDialog.h"
 
@@ -124,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(NewPlayerTest, EmptyNameIsRefusedAlsoWhenEverySlotIsTaken) {
-    for (int i = 1; i <= tarvelo::MaxPlayers; ++i)
-        host.registry.AddPlayer("P" + std::to_string(i), "pw");
+    tarvelo::LoadPlayerRegistry(host.registry, fixtures::FullRegistryFile()); // P1 .. P50
     open();
     type("", "x", "x");
     clickOk();

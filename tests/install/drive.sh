@@ -1,10 +1,14 @@
-# Helpers for driving the real game in a real X window with xdotool, sourced by the scripts of this
-# folder. They expect to run under Xvfb (see run_under_xvfb) and set `pid` and `wid`.
+# Helpers for driving the real game in a real X window with xdotool, sourced by the install scripts
+# of this folder and by the end-to-end game (tests/e2e). They expect to run under Xvfb (see
+# run_under_xvfb), and the sourcing script sets `log` (the game's output) and `out` (a folder for
+# screenshots). They set `pid` and `wid`. Nothing waits a fixed time: every step waits for the state
+# it needs (a window, a window gone, a picture that stopped changing, the process gone), with a
+# limit, and fails when the limit passes.
 
 # Re-runs the calling script on a private X server, never on a desktop that happens to be there.
 run_under_xvfb() {
-  if [[ -z ${TARVELO_INSTALL_XVFB:-} ]]; then
-    export TARVELO_INSTALL_XVFB=1
+  if [[ -z ${TARVELO_XVFB:-} ]]; then
+    export TARVELO_XVFB=1
     exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$@"
   fi
 }
@@ -15,16 +19,71 @@ menu=
 
 fail() {
   echo "FAILED: $*" >&2
+  if [[ -n ${log:-} && -s $log ]]; then
+    echo "-- the game's output:" >&2
+    tail -n 40 "$log" >&2
+  fi
   exit 1
 }
 
+# wait_for WHAT SECONDS COMMAND...: runs the command every tenth of a second until it succeeds;
+# fails naming WHAT once SECONDS have passed.
+wait_for() {
+  local what=$1 limit=$2
+  shift 2
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "waited $limit s for $what"
+    sleep 0.1
+  done
+}
+not() { ! "$@"; }
+# wait_briefly COMMAND...: the same for a fifth of a second at most, without failing: for a state
+# that may not come (a click on a cell off the mover's line does nothing).
+wait_briefly() {
+  local poll
+  for poll in 1 2 3; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+game_running() { kill -0 "$pid" 2>/dev/null; }
+window_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# The number of top-level windows titled like the main window: error and result boxes are titled so.
+boxes() { xdotool search --onlyvisible --name '^Tarvelo$' 2>/dev/null | wc -l; }
+boxes_more_than() { (($(boxes) > $1)); }
+
+# A checksum of what the main window shows.
+window_picture() { import -window "$wid" rgb:- 2>/dev/null | md5sum; }
+window_differs_from() { [[ $(window_picture) != "$1" ]]; }
+# The main window shows the same picture twice in a row, a fifth of a second apart: what a key or a
+# dialog started has ended. Not during a match, whose line animation goes round while it waits.
+window_still() {
+  local before
+  before=$(window_picture)
+  sleep 0.2
+  [[ $(window_picture) == "$before" ]]
+}
+wait_still() { wait_for "the window to settle" 20 window_still; }
+# Runs the command given (a click or a key) and waits until the main window shows something else.
+change_window() {
+  local before
+  before=$(window_picture)
+  "$@"
+  wait_for "the window to change after $*" 20 window_differs_from "$before"
+}
+
 # Starts the game (the rest of the line is the command) with its output in $log, and waits for its
-# main window: the 560-pixel-wide window, not an error box that came first.
+# main window: the 560-pixel-wide window, not an error box that came first. Then waits for the
+# music to have been asked for (the sound library is loaded then), since a track that fails to
+# play shows a box, and for the window to settle.
 start_game() {
   QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$@" >"$log" 2>&1 &
   pid=$!
   wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
-  [[ -n $wid ]] || { cat "$log" >&2; fail "no window of the game appeared"; }
+  [[ -n $wid ]] || fail "no window of the game appeared"
   local width height
   read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')
   if ((width != 560)); then
@@ -33,25 +92,27 @@ start_game() {
   fi
   menu=$((height - 514)) # the menu bar stands above the 560 x 514 client area
   xdotool windowfocus --sync "$wid"
-  # The music starts once the window is painted, a second at most; a failed track would show its box.
-  sleep 2
+  wait_for "the game to load its sound library" 20 grep -q libSDL2_mixer "/proc/$pid/maps"
+  wait_still
 }
 
 # Error boxes are further top-level windows titled like the main window.
 expect_no_error_box() {
   local windows
-  windows=$(xdotool search --onlyvisible --name '^Tarvelo$' 2>/dev/null | wc -l)
+  windows=$(boxes)
   if ((windows != 1)); then
     import -window root "$out/error-box.png" 2>/dev/null || true
     fail "$windows windows titled Tarvelo: an error box is open (see $out/error-box.png)"
   fi
 }
 
-click() {
-  xdotool mousemove --window "$wid" "$1" "$2" click 1
-  sleep "${3:-0.25}"
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+game_menu() {
+  click 20 $((menu / 2))
+  wait_for "the Game menu" 10 window_menu_open
 }
-game_menu() { click 20 $((menu / 2)) 0.5; }
+# An open menu is a further visible window of the game's process, without a title.
+window_menu_open() { (($(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l) > 1)); }
 
 wait_window() {
   local found
@@ -59,6 +120,7 @@ wait_window() {
   [[ -n $found ]] || fail "no window named $1"
   echo "$found"
 }
+wait_window_gone() { wait_for "the window $1 to close" 20 not window_shown "$1"; }
 
 # Game > New player: name, password, repeat, Enter.
 new_player() {
@@ -73,21 +135,34 @@ new_player() {
   xdotool key Tab
   xdotool type --delay 30 "$2"
   xdotool key Return
-  sleep 0.7
+  wait_window_gone '^New player$'
   xdotool windowfocus --sync "$wid"
+  wait_still
+}
+
+# The game ends by itself (after Game > Exit or Ctrl+Q): within a limit, with status 0 and no
+# sanitizer report in its output, so that a crash or a fault found at exit fails the script.
+finish_game() {
+  wait_for "the game to exit" 20 not game_running
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  ((status == 0)) || fail "the game exited with status $status"
+  check_game_output
+}
+
+# A sanitizer build reports what it found in the game's output, and UBSan goes on afterwards.
+check_game_output() {
+  if grep -Eq 'ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer' "$log"; then
+    fail "a sanitizer reported a fault"
+  fi
 }
 
 # Game > Exit, and the process ends.
 exit_game() {
   game_menu
   xdotool key Up Return
-  for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the game did not exit"
-  wait "$pid" || fail "the game exited with status $?"
-  pid=
+  finish_game
 }
 
 stop_game() {

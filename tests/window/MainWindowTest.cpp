@@ -3,6 +3,7 @@
 // shutdown. Every step is a player's: clicks on the window, menu commands, keys in the dialogs.
 
 #include "tests/window/WindowTestFixture.h"
+#include "tests/fixtures/FullRegistry.h"
 
 #include "data/Settings.h"
 #include "ui/Prompt.h"
@@ -584,14 +585,12 @@ TEST_F(GameWindowTest, NamesAreShownAsTheyWereTypedNotAsMarkup) {
 
 class FullRegistryTest : public GameWindowTest {
 protected:
-    // Players P1 .. P50, each with the password "pw<n>", and the folder of the game's files.
+    // Players P1 .. P50, each with the password "pw<n>" (the shipped full registry), and the folder
+    // of the game's files.
     void SetUp() override {
         GameWindowTest::SetUp();
         WriteRuntimeFolder(dir.path());
-        tarvelo::PlayerRegistry registry;
-        for (int n = 1; n <= tarvelo::MaxPlayers; ++n)
-            registry.AddPlayer("P" + std::to_string(n), "pw" + std::to_string(n));
-        tarvelo::SavePlayerRegistry(registry, Path("Rec.dat").toStdString());
+        tarvelo::SavePlayerRegistry(fixtures::LoadFullRegistry(), Path("Rec.dat").toStdString());
     }
     // Game > New player, answered with keys: name, Tab, password, Tab, password, Enter.
     void AddNewcomer() {
