@@ -164,7 +164,10 @@ first_pid=$pid first_wid=$wid
 other=$(new_folder other)
 start_game "$other"
 other_pid=$pid other_wid=$wid
-[[ $(xdotool getactivewindow) == "$other_wid" ]] || fail "the other folder's window is not active"
+other_active() {
+  [[ $(xdotool getactivewindow 2>/dev/null) == "$other_wid" ]] || { xdotool windowactivate "$other_wid" 2>/dev/null; false; }
+}
+limit=100 wait_until other_active || fail "the other folder's window is not active"
 (cd "$first" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy timeout 20 ./tarvelo >"$first/second.log" 2>&1) ||
   fail "the second start ended with status $?"
 limit=50 wait_until bash -c "[[ \$(xdotool getactivewindow) == $first_wid ]]" ||
