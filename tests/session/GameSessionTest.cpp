@@ -264,6 +264,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile,
 // A save into a folder that has become read-only is said once; the file on disk stays whole, and the
 // next change after the folder is writable again saves everything.
 TEST_F(GameSessionTest, AFailedSaveIsSaidOnceAndTheNextChangeSavesItAll) {
+#if defined(__SANITIZE_THREAD__)
+    // The scenario forks this process, whose session has a writing thread already; ThreadSanitizer
+    // does not follow a thread started in such a child. The other suites' runs cover the case.
+    GTEST_SKIP() << "a forked child of a threaded process under ThreadSanitizer";
+#endif
     namespace fs = std::filesystem;
     const fs::path game = folder / "game";
     fs::create_directory(game);

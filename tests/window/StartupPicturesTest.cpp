@@ -140,6 +140,9 @@ TEST_F(StartupPicturesTest, PicturesNeverTakenStopTheirThreads) {
     const auto threads = [] {
         return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
     };
+    // A first start-up and its end, so that threads a runtime keeps once any thread has started
+    // (ThreadSanitizer's own) are there before the count.
+    StartupPictures(dir.path()).Take();
     const qsizetype before = threads();
     for (int i = 0; i < 5; ++i)
         StartupPictures pictures(dir.path());
