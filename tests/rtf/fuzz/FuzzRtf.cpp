@@ -48,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool rich = ReadRichOrPlainText(bytes, doc);
     if (rich != IsRtf(bytes))
         Fault("read as RTF or not against IsRtf");
-    // Paragraph ends count as characters too: each stands for at least one byte of input.
-    if (doc.characterCount() - 1 > static_cast<int>(size))
-        Fault("more characters than input bytes");
+    // Paragraph ends count as characters too: each stands for at least one byte of input. The reader
+    // adds one break opportunity after every 200 characters of an unbroken word.
+    if (doc.characterCount() - 1 > static_cast<int>(size + size / 200))
+        Fault("more characters than input bytes and word breaks");
     if (doc.blockCount() > 10001)
         Fault("more paragraphs than the cap");
     if (size > 0 && data[size - 1] % 4 == 0) { // laying out costs more than reading
