@@ -52,6 +52,17 @@ inline std::string PictureFile(int picture, bool thumbnail) {
     return folder + (thumbnail ? ThumbnailPrefixes[category] + place : place) + ".jpg";
 }
 
+// The same picture drawn at twice the pixels, for a board drawn at more than 1x: "datas/fon.jpg"
+// becomes "datas/fon@2x.jpg". Every picture of the game has one beside it; the sound, the music
+// and the rules have none.
+inline std::string DoubleSizeFile(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return name + "@2x";
+    return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
 inline constexpr const char* MoveSound = "gib_drop.WAV";
 // Music tracks 1..4 in the order of the rotation.
 inline constexpr std::array<const char*, 4> MusicTracks{"kipyasvoboden.mid", "korni0.mid",
