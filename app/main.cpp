@@ -17,6 +17,7 @@
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -80,7 +81,8 @@ int main(int argc, char** argv) {
         prompt.info(AlreadyRunningText(locations.playerFiles));
         return 0;
     }
-    const GameFolders folders{locations.gameFiles, locations.playerFiles};
+    const GameFolders folders{locations.gameFiles, locations.playerFiles,
+                              WindowPlacementFile(qEnvironmentVariable("XDG_CONFIG_HOME"), UserHomeFolder())};
     SdlMusicPlayer player(sound);
     MusicController audio(
         sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles);

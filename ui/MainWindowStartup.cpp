@@ -26,6 +26,9 @@ void MainWindow::Start(StartupPictures* pictures) {
         session_.Messages().error(pictureFailure);
     headerPicture_->SetPicture(renderer_->KeyedHeader());
     ApplySkinAtStartup();
+    // The layout at the window's scale: on a screen of more than 1x, the pictures drawn for it.
+    boardArea_->UpdateStage();
+    ApplyStage();
 
     // The window gets its size now: cell geometry, frames and the first (empty) board.
     renderer_->LayoutBoard();
@@ -51,5 +54,6 @@ void MainWindow::Shutdown() {
     if (session_.ShutdownStarted())
         return;
     renderer_->StopAnimation();
+    KeepPlacement();
     session_.Shutdown();
 }

@@ -27,7 +27,7 @@ QImage StoredPicture::Decode() const {
     return DecodeJpeg(jpeg_).image;
 }
 
-std::vector<std::string> StartupPictures::Files() {
+std::vector<std::string> StartupPictures::Files(int pictureScale) {
     const files::SkinPictures& skin = files::SkinOne;
     std::vector<std::string> list = {skin.digitSheet, skin.background, files::LockPicture, skin.dot,
                                      skin.header};
@@ -35,12 +35,16 @@ std::vector<std::string> StartupPictures::Files() {
         list.push_back(files::PictureFile(k, false));
     for (int k = 1; k <= tarvelo::PictureCount; ++k)
         list.push_back(files::PictureFile(k, true));
+    if (pictureScale == 2)
+        for (std::string& name : list)
+            name = files::DoubleSizeFile(name);
     return list;
 }
 
-StartupPictures::StartupPictures(const QString& gameFolder) {
+StartupPictures::StartupPictures(const QString& gameFolder, int pictureScale)
+    : pictureScale_(pictureScale == 2 ? 2 : 1) {
     const QDir folder(gameFolder);
-    const std::vector<std::string> list = Files();
+    const std::vector<std::string> list = Files(pictureScale_);
     slots_.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         slots_[i].path = folder.filePath(QString::fromStdString(list[i]));
@@ -104,6 +108,7 @@ StartupPictureSet StartupPictures::Take() {
     JoinThreads();
 
     StartupPictureSet set;
+    set.pictureScale = pictureScale_;
     if (slots_.empty()) // taken before
         return set;
     for (const Slot& slot : slots_) {

@@ -46,6 +46,7 @@ struct StartupPictureSet {
     QImage header;
     std::array<StoredPicture, tarvelo::PictureCount + 1> fullPictures; // 1..24
     std::array<QImage, tarvelo::PictureCount + 1> thumbnails;          // 1..24
+    int pictureScale = 1; // the files' pixels per pixel of the game's default size
     // The message of the first file in the listed order that failed; empty when none did. Only this
     // one is shown: a missing folder would otherwise give fifty boxes.
     QString firstError;
@@ -57,7 +58,9 @@ public:
     // processor core but one (at least one, at most four), leaving a core to the thread that builds
     // the windows. Needs no QApplication; made before it, it must be made on the thread that will
     // make it.
-    explicit StartupPictures(const QString& gameFolder);
+    // pictureScale 2 reads the files drawn at twice the pixels (for a board drawn at more than 1x)
+    // in place of the others.
+    explicit StartupPictures(const QString& gameFolder, int pictureScale = 1);
     // Waits for the files being decoded.
     ~StartupPictures();
     StartupPictures(const StartupPictures&) = delete;
@@ -68,7 +71,7 @@ public:
     StartupPictureSet Take();
 
     // The files in the listed order, relative to the game folder.
-    static std::vector<std::string> Files();
+    static std::vector<std::string> Files(int pictureScale = 1);
 
 private:
     struct Slot {
@@ -80,6 +83,7 @@ private:
     void DecodeUntilNoneLeft();
     void JoinThreads();
 
+    int pictureScale_ = 1;
     std::vector<Slot> slots_;
     std::vector<size_t> order_; // the slots in the order the threads take them
     std::atomic<size_t> next_{0};
