@@ -350,10 +350,10 @@ bool BoardRenderer::FollowStage() {
     if (stage == stage_)
         return false;
     stage_ = stage;
-    const int scale = stage.Factor() > 1 ? 2 : 1;
-    const bool newPictures = scale != images_.PictureScale && LoadPictureScale(scale);
     const int picture = fittedPicture_;
     const bool working = showsWorkingPicture_;
+    const int scale = stage.Factor() > 1 ? 2 : 1;
+    const bool newPictures = scale != images_.PictureScale && LoadPictureScale(scale);
     ResetWorkingPicture();
     if (picture != 0)
         FitPicture(picture);
