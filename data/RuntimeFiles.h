@@ -74,13 +74,17 @@ inline std::string RulesFile(int languageIndex) {
     return languageIndex == 2 ? "help.2" : "help.1";
 }
 
-// The files the asset tool generates: both skins, the lock, the about picture, the move sound and
-// the tracks.
+// The files the asset tool generates: both skins, the lock and the about picture, each picture with
+// its double-size file, then the move sound and the tracks.
 inline std::vector<std::string> GeneratedFiles() {
-    std::vector<std::string> names;
+    std::vector<std::string> pictures;
     for (const SkinPictures& skin : {SkinOne, SkinTwo})
-        names.insert(names.end(), {skin.digitSheet, skin.background, skin.dot, skin.header});
-    names.insert(names.end(), {LockPicture, AboutPicture, MoveSound});
+        pictures.insert(pictures.end(), {skin.digitSheet, skin.background, skin.dot, skin.header});
+    pictures.insert(pictures.end(), {LockPicture, AboutPicture});
+    std::vector<std::string> names;
+    for (const std::string& picture : pictures)
+        names.insert(names.end(), {picture, DoubleSizeFile(picture)});
+    names.push_back(MoveSound);
     names.insert(names.end(), MusicTracks.begin(), MusicTracks.end());
     return names;
 }
