@@ -89,13 +89,15 @@ inline std::vector<std::string> GeneratedFiles() {
     return names;
 }
 
-// Every file of the game's own files: the generated ones, the 24 full pictures and 24 thumbnails,
-// and the rules in both languages.
+// Every file of the game's own files: the generated ones, the 24 full pictures and 24 thumbnails
+// with their double-size files, and the rules in both languages.
 inline std::vector<std::string> GameFiles() {
     std::vector<std::string> names = GeneratedFiles();
     for (int picture = 1; picture <= PictureCount; ++picture)
-        for (const bool thumbnail : {false, true})
-            names.push_back(PictureFile(picture, thumbnail));
+        for (const bool thumbnail : {false, true}) {
+            const std::string file = PictureFile(picture, thumbnail);
+            names.insert(names.end(), {file, DoubleSizeFile(file)});
+        }
     names.insert(names.end(), {RulesFile(1), RulesFile(2)});
     return names;
 }

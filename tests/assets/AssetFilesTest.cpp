@@ -512,23 +512,31 @@ TEST(Fonts, ThePanelNumberFontIsTheLargestSizeThatFitsItsCell) {
 
 // ---------------------------------------------------------------------------------------------
 
-// assets/datas holds exactly the pictures the main window loads for its gallery, each credited in
-// assets/CREDITS.md, and every picture the credits name is there: no orphan, no uncredited file, no
-// credit without its file.
+// assets/datas holds exactly the pictures the main window loads for its gallery, each with its
+// double-size file, each credited in assets/CREDITS.md, and every picture the credits name is there:
+// no orphan, no uncredited file, no credit without its file.
 TEST(DatasFolder, HoldsExactlyThePicturesTheGameLoadsAndEachIsCredited) {
     const QString root = QStringLiteral(TARVELO_SOURCE_DIR "/assets/datas");
     QStringList present;
     for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         present << QDir(root).relativeFilePath(it.next());
     present.sort();
-    // The names the main window loads the 24 full pictures and 24 thumbnails from.
-    QStringList loaded;
+    // The names the main window loads the 24 full pictures and 24 thumbnails from, and their
+    // double-size files.
+    const auto inDatas = [](const std::string& name) {
+        return QString::fromStdString(name).remove(QRegularExpression(QStringLiteral("^datas/")));
+    };
+    QStringList loaded, loadedWithDoubles;
     for (int picture = 1; picture <= tarvelo::PictureCount; ++picture)
-        for (bool thumbnail : {false, true})
-            loaded << QString::fromStdString(tarvelo::files::PictureFile(picture, thumbnail))
-                          .remove(QRegularExpression(QStringLiteral("^datas/")));
+        for (bool thumbnail : {false, true}) {
+            const std::string name = tarvelo::files::PictureFile(picture, thumbnail);
+            loaded << inDatas(name);
+            loadedWithDoubles << inDatas(name) << inDatas(tarvelo::files::DoubleSizeFile(name));
+        }
     loaded.sort();
-    EXPECT_EQ(present, loaded) << "every file is loaded by the game, and every file it loads is there";
+    loadedWithDoubles.sort();
+    EXPECT_EQ(present, loadedWithDoubles)
+        << "every file is loaded by the game, and every file it loads is there";
     QStringList tabled = GalleryFiles();
     tabled.sort();
     EXPECT_EQ(loaded, tabled) << "the game's names follow the asset tables";
@@ -538,7 +546,7 @@ TEST(DatasFolder, HoldsExactlyThePicturesTheGameLoadsAndEachIsCredited) {
     ASSERT_FALSE(credits.isEmpty());
     for (const QString& f : present)
         EXPECT_TRUE(credits.contains("`datas/" + f + "`")) << f.toStdString() << " is not credited";
-    const QRegularExpression named(QStringLiteral("`datas/([A-Za-z0-9_/]+\\.(?:jpg|bmp))`"));
+    const QRegularExpression named(QStringLiteral("`datas/([A-Za-z0-9_/@]+\\.(?:jpg|bmp))`"));
     for (auto it = named.globalMatch(credits); it.hasNext();) {
         const QString f = it.next().captured(1);
         EXPECT_TRUE(present.contains(f)) << "credited but missing: " << f.toStdString();
