@@ -347,13 +347,17 @@ void BoardRenderer::FitPicture(int pictureNumber) {
 
 bool BoardRenderer::FollowStage() {
     const board::Stage stage = area_.CurrentStage();
-    if (stage == stage_)
+    const int wanted = stage.Factor() > 1 ? 2 : 1;
+    if (stage == stage_ && (wanted == images_.PictureScale || !area_.isVisible()))
         return false;
     stage_ = stage;
     const int picture = fittedPicture_;
     const bool working = showsWorkingPicture_;
+    // Before the window is on screen its size is not yet the one it opens with: pictures drawn at
+    // twice the pixels, decoded for a window that will open larger, are kept until it has opened.
     const int scale = stage.Factor() > 1 ? 2 : 1;
-    const bool newPictures = scale != images_.PictureScale && LoadPictureScale(scale);
+    const bool keep = scale < images_.PictureScale && !area_.isVisible();
+    const bool newPictures = scale != images_.PictureScale && !keep && LoadPictureScale(scale);
     ResetWorkingPicture();
     if (picture != 0)
         FitPicture(picture);

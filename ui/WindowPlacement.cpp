@@ -89,3 +89,22 @@ QString WindowPlacementFile(const QString& xdgConfigHome, const QString& home) {
         return {};
     return config + QStringLiteral("/tarvelo/window.conf");
 }
+
+int StartupPictureScale(const WindowPlacement& kept, const QString& qtScaleFactor,
+                        const QString& qtScreenScaleFactors) {
+    if (kept.maximized || kept.fullScreen ||
+        (!kept.clientSize.isEmpty() && kept.clientSize != QSize(board::ClientWidth, board::ClientHeight)))
+        return 2;
+    const auto above1 = [](const QString& number) {
+        bool ok = false;
+        const double value = number.trimmed().toDouble(&ok);
+        return ok && value > 1;
+    };
+    if (above1(qtScaleFactor))
+        return 2;
+    // "2;1" or "DP-1=2;HDMI-1=1": one factor per screen, by order or by name.
+    for (const QString& screen : qtScreenScaleFactors.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (above1(screen.section(QLatin1Char('='), -1)))
+            return 2;
+    return 1;
+}

@@ -33,3 +33,11 @@ bool WriteWindowPlacement(const QString& path, const WindowPlacement& placement,
 // The placement file of a user whose XDG_CONFIG_HOME and home folder are given: the config folder
 // is $XDG_CONFIG_HOME when it is an absolute path, else <home>/.config; empty when neither is.
 QString WindowPlacementFile(const QString& xdgConfigHome, const QString& home);
+
+// The scale of the pictures a start-up should decode, known before the window exists: 2 when the
+// window will be drawn at more than 1x, because it was left larger than its default size,
+// maximized or full screen, or the environment sets a Qt scale above 1 (QT_SCALE_FACTOR, or any
+// screen of QT_SCREEN_SCALE_FACTORS); 1 otherwise. A screen that Qt finds to be of more than 1x
+// by itself is seen only once the window exists; its pictures are loaded then.
+int StartupPictureScale(const WindowPlacement& kept, const QString& qtScaleFactor,
+                        const QString& qtScreenScaleFactors);

@@ -79,3 +79,34 @@ TEST(WindowPlacement, TheFileLivesInTheUsersConfigFolder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowPlacement, PicturesAtTwiceThePixelsAreDecodedForAWindowThatOpensAbove1x) {
+    struct Case {
+        WindowPlacement kept;
+        const char* scale;
+        const char* screens;
+        int expected;
+    };
+    const Case cases[] = {
+        {{}, "", "", 1},
+        {{QSize(560, 514)}, "1", "1", 1},
+        {{QSize(561, 514)}, "", "", 2},
+        {{QSize(), true, false}, "", "", 2},
+        {{QSize(), false, true}, "", "", 2},
+        {{}, "2", "", 2},
+        {{}, "1.25", "", 2},
+        {{}, "0.5", "", 1},
+        {{}, "", "1;2", 2},
+        {{}, "", "DP-1=1;HDMI-1=1.5", 2},
+        {{}, "", "DP-1=1", 1},
+        {{}, "big", "x=y", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartupPictureScale(c.kept, QString::fromLatin1(c.scale), QString::fromLatin1(c.screens)),
+                  c.expected)
+            << c.scale << " / " << c.screens;
+}
+
+} // namespace
