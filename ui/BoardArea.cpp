@@ -59,12 +59,12 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         painter.fillRect(rect(), marginColor_);
         painter.restore();
     }
-    // The screen is kept in device pixels; a view of its pixels with the screen's ratio is drawn
-    // pixel for pixel.
-    QImage shown(screen_.bits(), screen_.width(), screen_.height(), screen_.bytesPerLine(),
-                 screen_.format());
-    shown.setDevicePixelRatio(ratio);
-    painter.drawImage(QPointF(stage_.BoardOrigin()) / ratio, shown);
+    // The screen is kept in device pixels and drawn pixel for pixel: its top-left part that the
+    // board area covers (it may share a larger picture's pixels).
+    const QSize board(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));
+    const QRect source(QPoint(0, 0), board.boundedTo(screen_.size()));
+    painter.drawImage(QRectF(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(source.size()) / ratio), screen_,
+                      source);
     if (!mark_.isEmpty() && event->rect().intersects(mark_)) {
         // A light line inside a dark one: seen on the pale and the dark skin and over a picture, and
         // unlike the dots of the mover's line, which are small squares.

@@ -185,8 +185,30 @@ QRect BoardRenderer::CellRect(tarvelo::Cell cell) const {
     return QRect(left, top, logical(device.x() + w) - left, logical(device.y() + h) - top);
 }
 
+QSize BoardRenderer::NewBoardSize() const {
+    return {stage_.Device(board::OuterWidth), stage_.Device(board::OuterHeight)};
+}
+
 QImage BoardRenderer::NewBoardSurface() const {
-    return Surface(stage_.Device(board::OuterWidth), stage_.Device(board::OuterHeight));
+    return Surface(NewBoardSize().width(), NewBoardSize().height());
+}
+
+bool BoardRenderer::ShareWorkingPicture() {
+    // The background files cover the board's image exactly; one that does not is drawn on black.
+    if (images_.WorkingPicture.size() != NewBoardSize())
+        return false;
+    images_.BoardImage = images_.WorkingPicture;
+    return true;
+}
+
+bool BoardRenderer::AnyFreeCell() const {
+    const tarvelo::Board& board = session_.CurrentMatch().CurrentBoard();
+    const tarvelo::MatchState& state = session_.CurrentMatch().State();
+    for (int c = 1; c <= state.ColCount; ++c)
+        for (int r = 1; r <= state.RowCount; ++r)
+            if (tarvelo::IsFreeCell(board[c][r]))
+                return true;
+    return false;
 }
 
 void BoardRenderer::ResetWorkingPicture() {
@@ -204,10 +226,18 @@ void BoardRenderer::ResetWorkingPicture() {
 void BoardRenderer::DrawOnWindow(const QImage& image, bool immediately) {
     QImage& screen = area_.Screen();
     const QSize size(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));
-    if (screen.size() != size) {
-        screen = Surface(size.width(), size.height());
+    if (!immediately && &image != &images_.AnimationImage && image.width() >= size.width() &&
+        image.height() >= size.height()) {
+        // A picture that stays as it is until the next change is shown from its own pixels, not
+        // copied: the area shares them (the area shows the top-left part it covers).
+        screen = image;
+    } else {
+        // The animation's frames, and the digits laid down cell by cell, are copied to a buffer of
+        // the area's own, drawn on again and again.
+        if (screen.size() != size || screen.isDetached() == false)
+            screen = Surface(size.width(), size.height());
+        Blit(screen, image);
     }
-    Blit(screen, image);
     showsWorkingPicture_ = &image == &images_.WorkingPicture;
     const double ratio = stage_.deviceRatio;
     const QRect shown = QRectF(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(size) / ratio).toAlignedRect();
@@ -277,8 +307,6 @@ void BoardRenderer::LayoutBoard() {
     const QSize cell = board::CellSize(state.ColCount, state.RowCount, stage_.OuterWidth(), stage_.OuterHeight());
     images_.CellWidth = cell.width();
     images_.CellHeight = cell.height();
-    images_.BoardImage = NewBoardSurface();
-    Blit(images_.BoardImage, images_.WorkingPicture);
     lineFramesStale_ = true; // drawn at the animation's next tick, for the new cell size
     ComposeBoard(false);
     // The animation draws the whole board image into its own each tick; a new layout only drops
@@ -288,7 +316,9 @@ void BoardRenderer::LayoutBoard() {
 }
 
 void BoardRenderer::ComposeBoard(bool repaintEachCell) {
-    if (images_.BoardImage.isNull())
+    if (!repaintEachCell && !AnyFreeCell() && ShareWorkingPicture())
+        return; // the board without a digit is the working picture itself
+    if (images_.BoardImage.isNull() || images_.BoardImage.size() != NewBoardSize())
         images_.BoardImage = NewBoardSurface();
     QPainter painter(&images_.BoardImage);
     if (!images_.WorkingPicture.isNull())
@@ -312,9 +342,11 @@ void BoardRenderer::ComposeBoard(bool repaintEachCell) {
 }
 
 void BoardRenderer::ShowWorkingPicture() {
-    if (images_.BoardImage.isNull())
-        images_.BoardImage = NewBoardSurface();
-    Blit(images_.BoardImage, images_.WorkingPicture);
+    if (!ShareWorkingPicture()) {
+        if (images_.BoardImage.isNull())
+            images_.BoardImage = NewBoardSurface();
+        Blit(images_.BoardImage, images_.WorkingPicture);
+    }
     PaintBoard();
     showsWorkingPicture_ = true;
 }
@@ -370,7 +402,7 @@ bool BoardRenderer::FollowStage() {
             board::CellSize(state.ColCount, state.RowCount, stage_.OuterWidth(), stage_.OuterHeight());
         images_.CellWidth = cell.width();
         images_.CellHeight = cell.height();
-        images_.BoardImage = NewBoardSurface();
+        images_.BoardImage = QImage();
         ComposeBoard(false);
         images_.AnimationImage = QImage();
         lineFramesStale_ = true;

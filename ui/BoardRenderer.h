@@ -115,7 +115,12 @@ private:
     bool LoadPictureScale(int scale);
     QString LoadSkinFiles(int skin, int scale, BoardImages& into) const;
     void CutDigitTiles(const QImage& sheet);
+    QSize NewBoardSize() const;
     QImage NewBoardSurface() const;
+    // The board's image becomes the working picture itself, sharing its pixels, where the two have
+    // the same size; false where they have not.
+    bool ShareWorkingPicture();
+    bool AnyFreeCell() const;
     const QImage& ScaledTile(int digit); // DigitTiles[digit] at the current cell size
     void RebuildLineFrames();
     void SetDot(const QImage& dot);
