@@ -75,7 +75,7 @@ void BoardRenderer::UsePictureSet(StartupPictureSet& set) {
     images_.HeaderImage = set.header;
     images_.FullPictures = std::move(set.fullPictures);
     images_.Thumbnails = std::move(set.thumbnails);
-    CutDigitTiles(set.digitSheet); // the tiles keep the pixels they show; the sheet goes with `set`
+    UseDigitSheet(set.digitSheet, PictureFilePath(tarvelo::files::SkinOne.digitSheet, set.pictureScale));
     skin_ = 1;
 }
 
@@ -85,8 +85,7 @@ QString BoardRenderer::LoadSkinFiles(int skin, int scale, BoardImages& into) con
     QImage* const targets[4] = {&into.DigitTiles[0], &into.BackgroundImage, &into.DotImage, &into.HeaderImage};
     PictureLoad loads[4];
     for (int i = 0; i < 4; ++i) {
-        const std::string name = scale == 2 ? tarvelo::files::DoubleSizeFile(names[i]) : names[i];
-        loads[i] = LoadPictureFile(folders_.GameFile(QString::fromStdString(name)));
+        loads[i] = LoadPictureFile(PictureFilePath(names[i], scale));
         if (!loads[i].ok())
             return loads[i].error;
     }
@@ -106,7 +105,8 @@ QString BoardRenderer::LoadSkin(int skin) {
     ResetWorkingPicture();
     SetDot(loaded.DotImage);
     images_.HeaderImage = loaded.HeaderImage;
-    CutDigitTiles(loaded.DigitTiles[0]);
+    UseDigitSheet(loaded.DigitTiles[0], PictureFilePath(tarvelo::files::SkinPicturesOf(skin).digitSheet,
+                                                          images_.PictureScale));
     skin_ = skin;
     return {};
 }
@@ -129,10 +129,16 @@ bool BoardRenderer::LoadPictureScale(int scale) {
         ResetWorkingPicture();
         SetDot(skin.DotImage);
         images_.HeaderImage = skin.HeaderImage;
-        CutDigitTiles(skin.DigitTiles[0]);
+        UseDigitSheet(skin.DigitTiles[0],
+                      PictureFilePath(tarvelo::files::SkinPicturesOf(skinInUse).digitSheet, scale));
         skin_ = skinInUse;
     }
     return true;
+}
+
+QString BoardRenderer::PictureFilePath(const char* file, int scale) const {
+    return folders_.GameFile(
+        QString::fromStdString(scale == 2 ? tarvelo::files::DoubleSizeFile(file) : std::string(file)));
 }
 
 QImage BoardRenderer::KeyedHeader() const {
@@ -266,19 +272,47 @@ void BoardRenderer::CutDigitTiles(const QImage& sheet) {
         scaledTiles_[d] = QImage();
     }
     images_.DigitTiles[0] = QImage();
+    tilesCell_ = QSize();
+}
+
+void BoardRenderer::UseDigitSheet(const QImage& sheet, const QString& file) {
+    // Only a board with digits needs the sheet: until then its pixels are not kept. A sheet that
+    // failed to load is not read again.
+    digitSheetFile_ = sheet.isNull() ? QString() : file;
+    CutDigitTiles(QImage());
+}
+
+void BoardRenderer::StretchDigitTiles() {
+    const QSize cell(images_.CellWidth, images_.CellHeight);
+    if (images_.DigitTiles[1].isNull() && !digitSheetFile_.isEmpty()) {
+        // The sheet was let go after the last board: read again. A file that fails now shows no
+        // digits; it was checked when the skin was loaded.
+        const PictureLoad load = LoadPictureFile(digitSheetFile_);
+        if (!load.ok())
+            qWarning("tarvelo: %s", qPrintable(load.error));
+        CutDigitTiles(load.image);
+    }
+    tilesCell_ = cell;
+    for (int d = 1; d <= 9; ++d)
+        scaledTiles_[d] = images_.DigitTiles[d].isNull()
+                              ? QImage()
+                              : images_.DigitTiles[d]
+                                    .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+    // The nine tiles at this cell size are all a board needs: the sheet's pixels go.
+    for (QImage& tile : images_.DigitTiles)
+        tile = QImage();
 }
 
 const QImage& BoardRenderer::ScaledTile(int digit) {
-    // Stretched when a board first shows the digit at this cell size: the board before any match
-    // shows none, and start-up need not stretch nine tiles.
+    // Stretched when a board first shows a digit at this cell size, all nine at once: the board
+    // before any match shows none, and start-up need not stretch them.
     const QSize cell(images_.CellWidth, images_.CellHeight);
     QImage& scaled = scaledTiles_[digit];
-    if (images_.DigitTiles[digit].isNull() || cell.isEmpty())
+    if (cell.isEmpty())
         scaled = QImage();
-    else if (scaled.size() != cell)
-        scaled = images_.DigitTiles[digit]
-                     .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                     .convertToFormat(QImage::Format_RGB32);
+    else if (tilesCell_ != cell)
+        StretchDigitTiles();
     return scaled;
 }
 
@@ -395,6 +429,7 @@ bool BoardRenderer::FollowStage() {
         FitPicture(picture);
     for (QImage& tile : scaledTiles_)
         tile = QImage();
+    tilesCell_ = QSize();
     if (images_.CellWidth > 0) {
         // The board is laid out again for the new size, as the match left it.
         const tarvelo::MatchState& state = session_.CurrentMatch().State();

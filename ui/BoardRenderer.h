@@ -28,7 +28,7 @@ class QTimer;
 // files are, at PictureScale times the pixels of the default size.
 struct BoardImages {
     int PictureScale = 1; // 1: the game's pictures; 2: the ones drawn at twice the pixels
-    std::array<QImage, 10> DigitTiles; // 1..9, read in place from the sheet's pixels
+    std::array<QImage, 10> DigitTiles; // 1..9, read in place from the sheet's pixels while needed
     QImage BackgroundImage;
     QImage WorkingPicture; // the background with the match picture fitted on it
     QImage LockedOverlay;  // white see-through
@@ -114,7 +114,14 @@ private:
     // Loads the pictures of `scale`, with the skin in use; on a failure nothing changes.
     bool LoadPictureScale(int scale);
     QString LoadSkinFiles(int skin, int scale, BoardImages& into) const;
+    // The path of a picture of the game's files at `scale`.
+    QString PictureFilePath(const char* file, int scale) const;
+    // Takes the digit sheet of the skin in use, read from `file`. Its tiles are cut from it at once,
+    // and its pixels are let go once the tiles are stretched to a board's cells; a later board of
+    // other cells reads the file again.
+    void UseDigitSheet(const QImage& sheet, const QString& file);
     void CutDigitTiles(const QImage& sheet);
+    void StretchDigitTiles();
     QSize NewBoardSize() const;
     QImage NewBoardSurface() const;
     // The board's image becomes the working picture itself, sharing its pixels, where the two have
@@ -134,6 +141,8 @@ private:
     QTimer* animationTimer_;
     BoardImages images_;
     std::array<QImage, 10> scaledTiles_; // DigitTiles stretched to the current cell size
+    QString digitSheetFile_;             // where the sheet in use was read; empty when it failed
+    QSize tilesCell_;                    // the cell size scaledTiles_ were stretched to
     QImage dotKeyed_;                    // DotImage with its key colour see-through
     bool lineFramesStale_ = true;        // LineFrames are not yet made for this layout and dot
     int skin_ = 1;

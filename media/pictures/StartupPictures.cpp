@@ -22,9 +22,11 @@ int ThreadCount() {
 } // namespace
 
 QImage StoredPicture::Decode() const {
-    if (jpeg_.isEmpty())
+    QByteArray bytes;
+    QString error;
+    if (path_.isEmpty() || !ReadPictureFile(path_, bytes, error))
         return {};
-    return DecodeJpeg(jpeg_).image;
+    return DecodeJpeg(bytes).image;
 }
 
 std::vector<std::string> StartupPictures::Files(int pictureScale) {
@@ -93,7 +95,7 @@ void StartupPictures::DecodeUntilNoneLeft() {
         if (!ReadPictureFile(slot.path, bytes, slot.load.error))
             continue;
         if (!bytes.isEmpty() && JpegDecodeError(bytes).isEmpty()) {
-            slot.kept = StoredPicture(std::move(bytes));
+            slot.kept = StoredPicture(slot.path);
             continue;
         }
         // The message the file gives when it is loaded as every other picture is.

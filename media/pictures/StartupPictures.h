@@ -18,23 +18,22 @@
 #include <thread>
 #include <vector>
 
-// A full picture kept as the bytes of its JPEG file and decoded each time a game shows it. Decoded,
-// the 24 full pictures take 18 MB; as files about 2 MB; and a game shows one at a time.
+// A full picture, checked at start-up to decode, and read from its file and decoded each time a
+// game shows it. Decoded, the 24 full pictures take 18 MB, kept as files about 2 MB (8 MB drawn at
+// twice the pixels); a game shows one at a time, and reading one takes a few milliseconds.
 class StoredPicture {
 public:
     StoredPicture() = default;
-    // `jpeg`: bytes that have been checked to decode (JpegDecodeError).
-    explicit StoredPicture(QByteArray jpeg) : jpeg_(std::move(jpeg)) {}
-
+    // `path`: a file whose bytes have been checked to decode (JpegDecodeError).
+    explicit StoredPicture(QString path) : path_(std::move(path)) {}
     // True when the picture could not be loaded at start-up.
-    bool isNull() const { return jpeg_.isEmpty(); }
-    // The pixels (an RGB32 image), as DecodeJpeg gives them; null when isNull().
+    bool isNull() const { return path_.isEmpty(); }
+    // The pixels (an RGB32 image), as DecodeJpeg gives them; null when isNull() or when the file
+    // can no longer be read or decoded.
     QImage Decode() const;
-    // What the picture keeps in memory.
-    qsizetype StoredBytes() const { return jpeg_.size(); }
 
 private:
-    QByteArray jpeg_;
+    QString path_;
 };
 
 // Every picture a start-up reads, as the main window takes them. A picture that failed is null.
