@@ -5,6 +5,8 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= 2
+# Tests run at a time by `make test` (CI runs more than the cores: many tests wait on windows).
+TEST_JOBS ?= $(JOBS)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
@@ -36,7 +38,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer-suppressions.txt:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(TEST_JOBS)
 
 # The unit and window suites with AddressSanitizer and UBSan in build-asan, and the suites that
 # start threads with ThreadSanitizer in build-tsan; only what those tests run is built there.

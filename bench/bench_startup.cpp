@@ -21,6 +21,7 @@
 // Prints the medians and both ratios, game over floor; never fails on a figure, only when a program
 // cannot be run.
 
+#include "bench/RuntimeFolder.h"
 #include "bench/StartupReport.h"
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
@@ -59,10 +60,6 @@
 #include <vector>
 
 extern char** environ;
-
-#ifndef TARVELO_GAME_DIR
-#error "TARVELO_GAME_DIR must name the runtime folder"
-#endif
 
 namespace {
 
@@ -107,7 +104,7 @@ template <typename Player> long SoundFontKb(const Player& player) {
 // what it holds then.
 int RunGame(int argc, char** argv, const QString& playerFolder) {
     startup::ReportStep("main");
-    const GameFolders folders{QStringLiteral(TARVELO_GAME_DIR), playerFolder};
+    const GameFolders folders{QString::fromUtf8(bench::RuntimeFolder()), playerFolder};
     StartupPictures pictures(folders.gameFiles);
     QApplication app(argc, argv);
     SdlSound sound(SdlSound::Opening::OnFirstUse);

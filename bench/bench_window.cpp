@@ -3,6 +3,7 @@
 // to the computer's reply on 7 x 7.
 // Reads the runtime folder the build laid out, on Qt's offscreen platform unless another is chosen.
 
+#include "bench/RuntimeFolder.h"
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 #include "match/Random.h"
@@ -32,10 +33,6 @@
 #include <memory>
 #include <random>
 #include <sstream>
-
-#ifndef TARVELO_GAME_DIR
-#error "TARVELO_GAME_DIR must name the runtime folder"
-#endif
 
 namespace {
 
@@ -128,7 +125,7 @@ BENCHMARK(BM_ClickToComputerReply7x7)->Unit(benchmark::kMillisecond);
 // window takes them. Process time counts the work of every thread.
 void BM_StartupPictures(benchmark::State& state) {
     for (auto _ : state) {
-        StartupPictures pictures(QStringLiteral(TARVELO_GAME_DIR));
+        StartupPictures pictures(QString::fromUtf8(bench::RuntimeFolder()));
         const StartupPictureSet set = pictures.Take();
         if (!set.firstError.isEmpty())
             state.SkipWithError(qPrintable(set.firstError));
@@ -155,7 +152,7 @@ int main(int argc, char** argv) {
         registry.SetPictureOpened(1, 5, true);
         tarvelo::SavePlayerRegistry(registry, dir.filePath(QStringLiteral("Rec.dat")).toStdString());
     }
-    const GameFolders folders{QStringLiteral(TARVELO_GAME_DIR), dir.path()};
+    const GameFolders folders{QString::fromUtf8(bench::RuntimeFolder()), dir.path()};
     // Writing the player's files is the benchmark's own work, not the game's.
     const qint64 copying = phase.restart();
 

@@ -8,6 +8,7 @@
 #include "media/pictures/ImageFiles.h"
 #include "media/rtf/RtfReader.h"
 #include "tests/assets/MidiReader.h"
+#include "tests/support/BuildPaths.h"
 #include "ui/Fonts.h"
 
 #include <QDir>
@@ -45,7 +46,9 @@ private:
 };
 [[maybe_unused]] testing::Environment* const g_gui = testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-const QString kGame = QStringLiteral(TARVELO_GAME_DIR);
+const QString kGame = QString::fromUtf8(buildpaths::GameDir());
+const QString kSource = QString::fromUtf8(buildpaths::SourceDir());
+const QString kFontsDir = kSource + "/assets/fonts";
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -549,7 +552,7 @@ TEST(Generator, WritesTheSameBytesOnEveryRun) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QProcess gen;
-    gen.start(QStringLiteral(TARVELO_GENASSETS), {QStringLiteral(TARVELO_FONTS_DIR), dir.path()});
+    gen.start(QString::fromUtf8(buildpaths::GenAssetsTool()), {kFontsDir, dir.path()});
     ASSERT_TRUE(gen.waitForFinished(60000));
     ASSERT_EQ(gen.exitCode(), 0) << gen.readAllStandardError().toStdString();
     QStringList files;
@@ -569,7 +572,7 @@ TEST(Generator, WritesTheSameBytesOnEveryRun) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(Fonts, EveryBundledFontIsInTheResourceListCreditedAndGivesItsFamily) {
-    const QString dir = QStringLiteral(TARVELO_FONTS_DIR);
+    const QString dir = kFontsDir;
     const QString qrc = QString::fromUtf8(ReadAll(dir + "/fonts.qrc"));
     const QString credits = QString::fromUtf8(ReadAll(dir + "/CREDITS.md"));
     QStringList listed;
@@ -602,7 +605,7 @@ TEST(Fonts, TheGameRegistersTheBundledFilesFromItsResources) {
     RegisterGameFonts();
     QStringList inResources = QDir(QStringLiteral(":/fonts")).entryList(QDir::Files, QDir::Name);
     QStringList inFolder =
-        QDir(QStringLiteral(TARVELO_FONTS_DIR)).entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name);
+        QDir(kFontsDir).entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name);
     EXPECT_EQ(inResources, inFolder);
     EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("MS Sans Serif")));
     EXPECT_TRUE(
@@ -634,7 +637,7 @@ TEST(Fonts, ThePanelNumberFontIsTheLargestSizeThatFitsItsCell) {
 // double-size file, each credited in assets/CREDITS.md, and every picture the credits name is there:
 // no orphan, no uncredited file, no credit without its file.
 TEST(DatasFolder, HoldsExactlyThePicturesTheGameLoadsAndEachIsCredited) {
-    const QString root = QStringLiteral(TARVELO_SOURCE_DIR "/assets/datas");
+    const QString root = kSource + "/assets/datas";
     QStringList present;
     for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         present << QDir(root).relativeFilePath(it.next());
@@ -660,7 +663,7 @@ TEST(DatasFolder, HoldsExactlyThePicturesTheGameLoadsAndEachIsCredited) {
     EXPECT_EQ(loaded, tabled) << "the game's names follow the asset tables";
 
     const QString credits =
-        QString::fromUtf8(ReadAll(QStringLiteral(TARVELO_SOURCE_DIR "/assets/CREDITS.md")));
+        QString::fromUtf8(ReadAll(kSource + "/assets/CREDITS.md"));
     ASSERT_FALSE(credits.isEmpty());
     for (const QString& f : present)
         EXPECT_TRUE(credits.contains("`datas/" + f + "`")) << f.toStdString() << " is not credited";

@@ -8,6 +8,7 @@
 
 #include "data/RuntimeFiles.h"
 #include "tests/support/AudioSupport.h"
+#include "tests/support/BuildPaths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,10 +21,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#ifndef TARVELO_GAME_DIR
-#error "TARVELO_GAME_DIR must name the runtime folder"
-#endif
 
 namespace {
 
@@ -185,7 +182,7 @@ TEST_P(CutSoundFont, SoundsAsTheWholeOneWithThePlayersVoices) {
 }
 
 QByteArray GameTrack(int index) {
-    QFile file(QDir(QStringLiteral(TARVELO_GAME_DIR))
+    QFile file(QDir(QString::fromUtf8(buildpaths::GameDir()))
                    .filePath(QString::fromLatin1(tarvelo::files::MusicTracks[index])));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -7,6 +7,7 @@
 #include "data/PlayerFiles.h"
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -274,7 +275,7 @@ TEST(ShippedDataFiles, ToolWritesTheBuiltInRecordsOnceAndNeverReplacesThem) {
     TempDir dir;
     const fs::path folder = dir / "game";
     const std::string command =
-        std::string(TARVELO_DATAFILES_TOOL) + " '" + folder.string() + "' > /dev/null";
+        std::string(buildpaths::DataFilesTool()) + " '" + folder.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(datatest::ReadFile(folder / "Opt.dat"), RecordBytes(tarvelo::SettingsRecord()));
     EXPECT_EQ(datatest::ReadFile(folder / "Rec.dat"), Bytes(3560, 0));

@@ -8,10 +8,19 @@
 #   - a second start with the same player folder ends at once with status 0 and the first window is
 #     the active one; a start with another folder runs beside it; without a session bus, the second
 #     start says that the game runs and ends with status 0.
-# usage: endings.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER
+# CASE picks one of them: TERM, INT, HUP, KILL, xserver (the ending by each) or second-start. The
+# cases share nothing, so CTest runs them as tests of their own, side by side.
+# usage: endings.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER CASE
 set -euo pipefail
 
-game_dir=$1 tarvelo=$2 datafiles=$3 checker=$4
+game_dir=$1 tarvelo=$2 datafiles=$3 checker=$4 case=$5
+case $case in
+  TERM | INT | HUP | KILL | xserver | second-start) ;;
+  *)
+    echo "endings.sh: unknown case $case (TERM, INT, HUP, KILL, xserver or second-start)" >&2
+    exit 2
+    ;;
+esac
 root=$(mktemp -d)
 export XDG_CONFIG_HOME=$root/config # the window's kept size, never in the user's own settings
 xpid= wmpid= pid=
@@ -69,7 +78,7 @@ new_folder() {
 start_game() {
   (cd "$1" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec ./tarvelo --seed 22 >"$1/run.log" 2>&1) &
   pid=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tarvelo$' | head -n 1) || true
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tarvelo$' | head -n 1) || true
   [[ -n $wid ]] || { cat "$1/run.log" >&2; fail "no window of the game"; }
   local height
   height=$(xdotool getwindowgeometry --shell "$wid" | awk -F= '/HEIGHT/{print $2}')
@@ -128,7 +137,8 @@ ended() {
 }
 
 # ---- every way of ending the game keeps what was played
-for ending in TERM INT HUP KILL xserver; do
+if [[ $case != second-start ]]; then
+  ending=$case
   echo "== ending by $ending"
   start_desktop
   folder=$(new_folder "end-$ending")
@@ -152,7 +162,8 @@ for ending in TERM INT HUP KILL xserver; do
   stop_desktop
   "$checker" "$folder/Rec.dat" Mira e2e-Secret7 5 || fail "after $ending: Mira and picture 2 are not on disk"
   echo "ok: $ending (status $status)"
-done
+  exit 0
+fi
 
 # ---- one copy per player folder
 echo "== a second start"
@@ -200,4 +211,4 @@ pid=$second; ended
 kill -TERM "$first_pid"
 pid=$first_pid; ended; [[ $status == 0 ]] || fail "the first copy ended with status $status"
 stop_desktop
-echo "all endings passed"
+echo "ok: second start"

@@ -1,6 +1,7 @@
 // The rules viewer and the about box, opened, clicked and reactivated as a player does, with the
 // main window's texts and message boxes from a stand-in.
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/Hosts.h"
 #include "ui/AboutBox.h"
 #include "ui/AppSettings.h"
@@ -267,7 +268,7 @@ TEST_F(RulesViewerTest, FillsItsClientAreaAndWrapsAtItsWidth) {
 // The keys as a reader presses them on the shipped rules: every scrolling key moves the view, no
 // key moves a text cursor or types, and none is drawn.
 TEST_F(RulesViewerTest, KeysScrollTheReadOnlyViewWithoutATextCursor) {
-    RulesViewer shipped(host, host.prompt, QStringLiteral(TARVELO_SOURCE_DIR "/assets/help"));
+    RulesViewer shipped(host, host.prompt, QString::fromUtf8(buildpaths::SourceDir()) + "/assets/help");
     host.settings.SetLanguageIndex(1);
     shipped.show();
     ASSERT_TRUE(support::ActivateAndWait(&shipped));
@@ -302,7 +303,7 @@ TEST_F(RulesViewerTest, KeysScrollTheReadOnlyViewWithoutATextCursor) {
 
 TEST_F(RulesViewerTest, AScrollBarShowsThatMoreOfTheRulesFollows) {
     // The shipped rules are several times taller than the window.
-    RulesViewer shipped(host, host.prompt, QStringLiteral(TARVELO_SOURCE_DIR "/assets/help"));
+    RulesViewer shipped(host, host.prompt, QString::fromUtf8(buildpaths::SourceDir()) + "/assets/help");
     for (const int language : {1, 2}) {
         host.settings.SetLanguageIndex(language);
         shipped.show();
@@ -332,7 +333,7 @@ TEST_F(RulesViewerTest, ALanguageIndexOtherThanOneOrTwoReadsTheEnglishRules) {
 }
 
 TEST_F(RulesViewerTest, ShippedRulesFilesReadAsRichTextInTheirLanguage) {
-    RulesViewer shipped(host, host.prompt, QStringLiteral(TARVELO_SOURCE_DIR "/assets/help"));
+    RulesViewer shipped(host, host.prompt, QString::fromUtf8(buildpaths::SourceDir()) + "/assets/help");
     struct Row {
         int language;
         const char* expected;

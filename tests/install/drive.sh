@@ -5,12 +5,34 @@
 # it needs (a window, a window gone, a picture that stopped changing, the process gone), with a
 # limit, and fails when the limit passes.
 
-# Re-runs the calling script on a private X server, never on a desktop that happens to be there.
+# Re-runs the calling script on a private X server, never on a desktop that happens to be there,
+# and ends with the script's status. The server takes a free display itself and names it once it
+# accepts clients (-displayfd), so scripts may start their servers at the same time: unlike
+# `xvfb-run -a`, two of them never pick the same display.
 run_under_xvfb() {
-  if [[ -z ${TARVELO_XVFB:-} ]]; then
-    export TARVELO_XVFB=1
-    exec xvfb-run -a -s "-screen 0 ${TARVELO_XVFB_SCREEN:-1024x768x24}" bash "$@"
+  if [[ -n ${TARVELO_XVFB:-} ]]; then
+    return
   fi
+  local named xvfb status=0 _
+  named=$(mktemp)
+  Xvfb -displayfd 9 -screen 0 "${TARVELO_XVFB_SCREEN:-1024x768x24}" -nolisten tcp 9>"$named" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 300); do
+    [[ -s $named ]] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ ! -s $named ]]; then
+    kill "$xvfb" 2>/dev/null || true
+    rm -f "$named"
+    echo "FAILED: the X server did not start" >&2
+    exit 1
+  fi
+  TARVELO_XVFB=1 DISPLAY=":$(head -n 1 "$named")" bash "$@" || status=$?
+  rm -f "$named"
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  exit "$status"
 }
 
 pid=
@@ -86,7 +108,7 @@ start_game() {
   # The window's kept size goes beside the log, never into the user's own settings.
   XDG_CONFIG_HOME="$(dirname "$log")/config" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$@" >"$log" 2>&1 &
   pid=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
   [[ -n $wid ]] || fail "no window of the game appeared"
   local width height
   read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')

@@ -3,6 +3,7 @@
 
 #include "match/Search.h"
 #include "tests/match/PlainSearch.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/MatchFakes.h"
 
 #include <gtest/gtest.h>
@@ -271,7 +272,7 @@ TEST_F(SearchTest, GoldenAnalysisOutputMatchesLineByLine) {
     Run(*warmUp, 6, 5, 4, 17);
 
     std::istringstream in([] {
-        std::ifstream file(TARVELO_MATCH_FIXTURES "/search-4x4.in");
+        std::ifstream file(std::string(buildpaths::SourceDir()) + "/tests/match/fixtures/search-4x4.in");
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
@@ -284,7 +285,8 @@ TEST_F(SearchTest, GoldenAnalysisOutputMatchesLineByLine) {
             ASSERT_TRUE(in >> (*board)[c][r]);
 
     const SearchRun run = Run(*board, n, depth, column, lead);
-    const std::vector<std::string> expected = ReadLines(TARVELO_MATCH_FIXTURES "/search-4x4.out");
+    const std::vector<std::string> expected =
+        ReadLines(std::string(buildpaths::SourceDir()) + "/tests/match/fixtures/search-4x4.out");
     ASSERT_EQ(run.sink.lines.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(run.sink.lines[i], expected[i]) << "line " << i + 1;

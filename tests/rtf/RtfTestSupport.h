@@ -2,6 +2,8 @@
 // Shared by the RTF suites: a GUI application for QTextDocument's fonts, and readable summaries of
 // what the reader produced.
 
+#include "tests/support/BuildPaths.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextBlock>
@@ -96,7 +98,7 @@ inline std::string BlockSummary(const QTextDocument& doc, const QString& probe) 
 }
 
 inline QByteArray ReadFixture(const QString& name) {
-    QFile file(QStringLiteral(TARVELO_RTF_FIXTURES "/") + name);
+    QFile file(QString::fromUtf8(buildpaths::SourceDir()) + "/tests/rtf/" + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();

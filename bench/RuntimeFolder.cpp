@@ -1,0 +1,7 @@
+#include "bench/RuntimeFolder.h"
+
+namespace bench {
+
+const char* RuntimeFolder() { return TARVELO_GAME_DIR; }
+
+} // namespace bench
