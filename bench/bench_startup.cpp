@@ -9,7 +9,8 @@
 // The game is played by this program itself in a child process (--game-child) the way app/main.cpp
 // runs it: the pictures decoding from the start, the real sound layer opening in the background once
 // the window is on screen, the real main window (the seven others are built after its first
-// paint), the runtime folder the build laid out. It runs twice per round: with SDL's dummy audio
+// paint), the runtime folder the build laid out, and always the fourth track first (the one whose
+// instruments take the most memory). It runs twice per round: with SDL's dummy audio
 // driver, so that its music really plays, and with the audio driver SDL picks on this machine (on
 // a machine without a sound card that is ALSA, which takes a while to fail).
 //
@@ -122,8 +123,11 @@ int RunGame(int argc, char** argv, const QString& playerFolder) {
 
     ReportingPrompt prompt;
     SdlMusicPlayer player(sound);
+    // Always the same first track, the one whose instruments take the most memory (the fourth), so
+    // that runs and builds compare; the game picks one at random.
     MusicController audio(
-        sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles);
+        sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles,
+        [](int, int hi) { return hi; });
     GameWindows windows(folders, prompt, &audio);
     startup::ReportStep("windows");
     windows.Main().Start(&pictures);

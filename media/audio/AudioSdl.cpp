@@ -431,7 +431,7 @@ bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QStr
     {
         QFile sf2(soundFont);
         if (sf2.open(QIODevice::ReadOnly))
-            subset = soundfont::SubsetOf(sf2, soundfont::PresetsPlayed(midi), &subsetError);
+            subset = soundfont::SubsetOf(sf2, soundfont::NotesPlayed(midi), &subsetError);
     }
     int loaded = FLUID_FAILED;
     const int memory = subset.isEmpty() ? -1 : memfd_create("tarvelo-soundfont", MFD_CLOEXEC);
