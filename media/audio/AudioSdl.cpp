@@ -83,10 +83,13 @@ SdlSound::DeviceResult SdlSound::OpenDevice() {
     const SoundLibraryApi* sdl = LoadSoundLibraries(&loadError);
     if (sdl == nullptr)
         return failed(loadError.toUtf8().constData());
-    // SDL's event subsystem, which the audio init starts, would otherwise catch SIGINT/SIGTERM
-    // and turn them into events nobody reads: the game would ignore being told to quit.
+    // SDL's audio alone, with the driver SDL_AUDIODRIVER names or SDL's first that works: what
+    // SDL_InitSubSystem(SDL_INIT_AUDIO) does without starting SDL's event subsystem as well, which the
+    // game does not use (Qt has the events) and which costs some 400 kB. Should a later change start
+    // it, it must not catch SIGINT/SIGTERM: they would become events nobody reads, and the game would
+    // ignore being told to quit.
     sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (sdl->AudioInit(nullptr) != 0)
         return failed(sdl->GetError());
     // The device the game has always asked for: 44.1 kHz 16-bit stereo in buffers of 1024 frames,
     // taking another rate or channel count when the device has no other.
@@ -101,7 +104,7 @@ SdlSound::DeviceResult SdlSound::OpenDevice() {
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device_ == 0) {
         const QByteArray error = sdl->GetError();
-        sdl->QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->AudioQuit();
         return failed(error.constData());
     }
     sdl->PauseAudioDevice(device_, 0); // the callback runs from here on
@@ -170,7 +173,7 @@ SdlSound::~SdlSound() {
     if (!deviceOpened_)
         return;
     Sdl().CloseAudioDevice(device_); // the callback has ended when it returns
-    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().AudioQuit();
     g_deviceInUse = false;
 }
 

@@ -36,9 +36,8 @@ SoundLibraryLoad LoadSoundLibraryFiles(const char* sdlFile, const char* fluidSyn
     if (sdl == nullptr)
         return loaded;
     loaded.ok =
-        Resolve(sdl, "SDL_SetHint", a.SetHint, e) && Resolve(sdl, "SDL_InitSubSystem", a.InitSubSystem, e) &&
-        Resolve(sdl, "SDL_QuitSubSystem", a.QuitSubSystem, e) &&
-        Resolve(sdl, "SDL_GetError", a.GetError, e) &&
+        Resolve(sdl, "SDL_SetHint", a.SetHint, e) && Resolve(sdl, "SDL_AudioInit", a.AudioInit, e) &&
+        Resolve(sdl, "SDL_AudioQuit", a.AudioQuit, e) && Resolve(sdl, "SDL_GetError", a.GetError, e) &&
         Resolve(sdl, "SDL_GetCurrentAudioDriver", a.GetCurrentAudioDriver, e) &&
         Resolve(sdl, "SDL_TLSCleanup", a.TLSCleanup, e) &&
         Resolve(sdl, "SDL_OpenAudioDevice", a.OpenAudioDevice, e) &&

@@ -15,8 +15,8 @@
 // The calls the game makes, resolved from the loaded libraries.
 struct SoundLibraryApi {
     decltype(&::SDL_SetHint) SetHint;
-    decltype(&::SDL_InitSubSystem) InitSubSystem;
-    decltype(&::SDL_QuitSubSystem) QuitSubSystem;
+    decltype(&::SDL_AudioInit) AudioInit;
+    decltype(&::SDL_AudioQuit) AudioQuit;
     decltype(&::SDL_GetError) GetError;
     decltype(&::SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
     decltype(&::SDL_TLSCleanup) TLSCleanup;

@@ -144,12 +144,15 @@ TEST(MusicShutdown, StopAllSilencesEffectAndMusicForGood) {
     rig.controller->StartMusic(true);
     rig.controller->PlayMoveEffect();
     ASSERT_TRUE(MixMoreBuffers(5));
+    // The disk driver mixes ten times faster than real time: on a busy machine the first track may
+    // have ended and the second begun by now. Whatever has started, nothing starts after this.
+    const qsizetype opened = rig.recorder->opened.size();
     rig.controller->StopAll();
     EXPECT_TRUE(rig.recorder->IsStopped());
 
     ResetMixPeak();
     ASSERT_TRUE(MixMoreBuffers(250));
-    EXPECT_EQ(rig.recorder->opened.size(), 1);
+    EXPECT_EQ(rig.recorder->opened.size(), opened);
     EXPECT_LT(MixPeak(), Silent);
 }
 
