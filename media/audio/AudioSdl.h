@@ -116,9 +116,10 @@ class SdlMusicPlayer : public MusicPlayer {
 public:
     // The General MIDI soundfonts tried in order; the first existing one is used.
     static QStringList DefaultSoundFonts();
-    // The synthesizer's voices: more than the game's tracks ever sound at once (76), so none is cut;
-    // each costs some 10 kB (FluidSynth's default is 256).
-    static constexpr int Polyphony = 96;
+    // The synthesizer's voices: more than the game's tracks ever sound at once (76, the fourth track),
+    // so none is cut; each costs some 15 kB, its own 10 kB and 64 places in FluidSynth's queue of
+    // voice events (FluidSynth's default is 256 voices).
+    static constexpr int Polyphony = 80;
 
     // soundFonts: the candidates to use instead of the default ones (tests point it at a missing
     // file). When none exists every Open fails with a message naming the soundfont.
