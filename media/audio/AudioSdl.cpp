@@ -320,9 +320,9 @@ void SdlMusicPlayer::Render(std::uint8_t* stream, int length) {
     Synth* synth = synth_;
     int filled = 0;
     if (synth && playing_) {
-        // FluidSynth's music as the game has always rendered it: 4096 frames of 16-bit stereo at a
+        // FluidSynth's music as the game has always rendered it, RenderFrames of 16-bit stereo at a
         // time, converted to the device's format.
-        constexpr int Frames = 4096;
+        constexpr int Frames = RenderFrames;
         static thread_local std::array<std::int16_t, 2 * Frames> rendered;
         while (filled < length) {
             const int got = Sdl().AudioStreamGet(synth->stream, stream + filled, length - filled);

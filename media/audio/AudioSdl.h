@@ -120,6 +120,10 @@ public:
     // so none is cut; each costs some 15 kB, its own 10 kB and 64 places in FluidSynth's queue of
     // voice events (FluidSynth's default is 256 voices).
     static constexpr int Polyphony = 80;
+    // The frames the synthesizer renders at a time. FluidSynth's output depends on it: rendered 1024
+    // frames at a time, a track differs from what the game has always played by a few steps here
+    // and there (and the synthesizer would touch less of its mixing buffers).
+    static constexpr int RenderFrames = 4096;
 
     // soundFonts: the candidates to use instead of the default ones (tests point it at a missing
     // file). When none exists every Open fails with a message naming the soundfont.

@@ -41,9 +41,10 @@ struct Rendering {
     int mostVoices = 0;         // the most voices sounding at once
 };
 
-// The whole of `midi` as FluidSynth plays it from `soundFont` with `voices` voices, at most
-// `seconds` of it.
-Rendering Render(const QString& soundFont, const QByteArray& midi, int voices, int seconds = 300) {
+// The whole of `midi` as FluidSynth plays it from `soundFont` with `voices` voices, rendered `frames`
+// at a time, at most `seconds` of it.
+Rendering Render(const QString& soundFont, const QByteArray& midi, int voices, int frames,
+                 int seconds = 300) {
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", 44100);
@@ -55,10 +56,10 @@ Rendering Render(const QString& soundFont, const QByteArray& midi, int voices, i
         fluid_player_t* player = new_fluid_player(synth);
         fluid_player_add_mem(player, midi.constData(), size_t(midi.size()));
         fluid_player_play(player);
-        std::vector<short> block(2 * 4096);
+        std::vector<short> block(2 * size_t(frames));
         while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
                out.samples.size() < size_t(seconds) * 2 * 44100) {
-            fluid_synth_write_s16(synth, 4096, block.data(), 0, 2, block.data(), 1, 2);
+            fluid_synth_write_s16(synth, frames, block.data(), 0, 2, block.data(), 1, 2);
             out.samples.insert(out.samples.end(), block.begin(), block.end());
             out.mostVoices = std::max(out.mostVoices, fluid_synth_get_active_voice_count(synth));
         }
@@ -159,8 +160,8 @@ struct TrackCase {
 class CutSoundFont : public testing::TestWithParam<TrackCase> {};
 
 // What the music player does with a track: the soundfont cut to the zones its notes sound, the voices
-// it gives the synthesizer. The same samples come out as from the whole soundfont with FluidSynth's
-// 256 voices.
+// it gives the synthesizer, the frames it renders at a time. The same samples come out as the game
+// has always played: the whole soundfont with FluidSynth's 256 voices, 4096 frames at a time.
 TEST_P(CutSoundFont, SoundsAsTheWholeOneWithThePlayersVoices) {
     const QString whole = SystemSoundFont();
     ASSERT_FALSE(whole.isEmpty()) << "no General MIDI soundfont installed";
@@ -176,8 +177,9 @@ TEST_P(CutSoundFont, SoundsAsTheWholeOneWithThePlayersVoices) {
     QTemporaryDir dir;
     support::WriteFile(dir.filePath("cut.sf2"), cut);
 
-    const Rendering expected = Render(whole, midi, 256);
-    const Rendering heard = Render(dir.filePath("cut.sf2"), midi, SdlMusicPlayer::Polyphony);
+    const Rendering expected = Render(whole, midi, 256, 4096);
+    const Rendering heard =
+        Render(dir.filePath("cut.sf2"), midi, SdlMusicPlayer::Polyphony, SdlMusicPlayer::RenderFrames);
     ASSERT_GT(expected.samples.size(), 44100u);
     EXPECT_LT(expected.mostVoices, SdlMusicPlayer::Polyphony);
     ASSERT_EQ(heard.samples.size(), expected.samples.size());
