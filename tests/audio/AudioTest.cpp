@@ -91,6 +91,29 @@ TEST(MoveEffectChannel, ANewMoveCutsTheEffectStillPlaying) {
     EXPECT_LT(MixPeak(), Silent);
 }
 
+// The effect is added on top of the music the device renders, not drowned by it: here over a track
+// that rests for ten seconds, so that what is heard can only be the effect.
+TEST(MoveEffectChannel, IsHeardOverTheMusic) {
+    AudioRig rig(Driver::Disk);
+    ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
+    // 480 ticks a beat at 120 beats a minute: 9600 ticks of nothing, then the end of the track.
+    const QByteArray rest("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0"
+                          "MTrk\x00\x00\x00\x05\xCB\x00\xFF\x2F\x00",
+                          27);
+    WriteFile(rig.Path("rest.mid"), rest);
+    QString error;
+    ASSERT_TRUE(rig.player->Open(rig.Path("rest.mid"), &error)) << error.toStdString();
+    rig.player->Play();
+    ASSERT_TRUE(MixMoreBuffers(5));
+    ASSERT_FALSE(rig.player->IsStopped());
+    EXPECT_LT(MixPeak(), Silent);
+
+    rig.sound->PlayEffect(rig.Path("missing.wav")); // the built-in alert
+    ASSERT_TRUE(MixMoreBuffers(10));
+    EXPECT_GT(MixPeak(), Audible);
+    EXPECT_FALSE(rig.player->IsStopped());
+}
+
 // ---- the music ---------------------------------------------------------------------------------
 
 TEST(MusicRotation, EachTrackEndingStartsTheNextAndFourIsFollowedByOne) {
