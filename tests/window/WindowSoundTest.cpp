@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <atomic>
 #include <cmath>
 #include <cstring>
