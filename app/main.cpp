@@ -17,6 +17,7 @@
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -48,8 +49,14 @@ int main(int argc, char** argv) {
     const CommandLine options = ReadCommandLine(argc, argv); // --help and --version end the program here
     const GameLocations locations =
         FindGameLocations(ExecutableFolder(), qEnvironmentVariable("XDG_DATA_HOME"), UserHomeFolder());
-    // Decoding starts before Qt does; the main window takes the pictures during its start-up.
-    std::optional<StartupPictures> pictures(std::in_place, locations.gameFiles);
+    // Decoding starts before Qt does; the main window takes the pictures during its start-up. They
+    // are those drawn at twice the pixels when the window will surely be drawn above 1x.
+    const QString windowPlacement =
+        WindowPlacementFile(qEnvironmentVariable("XDG_CONFIG_HOME"), UserHomeFolder());
+    std::optional<StartupPictures> pictures(
+        std::in_place, locations.gameFiles,
+        StartupPictureScale(ReadWindowPlacement(windowPlacement), qEnvironmentVariable("QT_SCALE_FACTOR"),
+                            qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS")));
     QApplication app(argc, argv);
     // The picture threads end before the application does, on every way out of main: made after
     // the application, this guard runs before it is torn down.
@@ -80,7 +87,7 @@ int main(int argc, char** argv) {
         prompt.info(AlreadyRunningText(locations.playerFiles));
         return 0;
     }
-    const GameFolders folders{locations.gameFiles, locations.playerFiles};
+    const GameFolders folders{locations.gameFiles, locations.playerFiles, windowPlacement};
     SdlMusicPlayer player(sound);
     MusicController audio(
         sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles);

@@ -93,8 +93,6 @@ long PictureKb(const BoardImages& images) {
         bytes += image.sizeInBytes();
     for (const QImage& image : images.LineFrames)
         bytes += image.sizeInBytes();
-    for (const StoredPicture& picture : images.FullPictures)
-        bytes += picture.StoredBytes();
     return long(bytes / 1024);
 }
 

@@ -74,24 +74,30 @@ inline std::string RulesFile(int languageIndex) {
     return languageIndex == 2 ? "help.2" : "help.1";
 }
 
-// The files the asset tool generates: both skins, the lock, the about picture, the move sound and
-// the tracks.
+// The files the asset tool generates: both skins, the lock and the about picture, each picture with
+// its double-size file, then the move sound and the tracks.
 inline std::vector<std::string> GeneratedFiles() {
-    std::vector<std::string> names;
+    std::vector<std::string> pictures;
     for (const SkinPictures& skin : {SkinOne, SkinTwo})
-        names.insert(names.end(), {skin.digitSheet, skin.background, skin.dot, skin.header});
-    names.insert(names.end(), {LockPicture, AboutPicture, MoveSound});
+        pictures.insert(pictures.end(), {skin.digitSheet, skin.background, skin.dot, skin.header});
+    pictures.insert(pictures.end(), {LockPicture, AboutPicture});
+    std::vector<std::string> names;
+    for (const std::string& picture : pictures)
+        names.insert(names.end(), {picture, DoubleSizeFile(picture)});
+    names.push_back(MoveSound);
     names.insert(names.end(), MusicTracks.begin(), MusicTracks.end());
     return names;
 }
 
-// Every file of the game's own files: the generated ones, the 24 full pictures and 24 thumbnails,
-// and the rules in both languages.
+// Every file of the game's own files: the generated ones, the 24 full pictures and 24 thumbnails
+// with their double-size files, and the rules in both languages.
 inline std::vector<std::string> GameFiles() {
     std::vector<std::string> names = GeneratedFiles();
     for (int picture = 1; picture <= PictureCount; ++picture)
-        for (const bool thumbnail : {false, true})
-            names.push_back(PictureFile(picture, thumbnail));
+        for (const bool thumbnail : {false, true}) {
+            const std::string file = PictureFile(picture, thumbnail);
+            names.insert(names.end(), {file, DoubleSizeFile(file)});
+        }
     names.insert(names.end(), {RulesFile(1), RulesFile(2)});
     return names;
 }

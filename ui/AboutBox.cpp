@@ -1,5 +1,6 @@
 #include "ui/AboutBox.h"
 
+#include "data/RuntimeFiles.h"
 #include "data/Settings.h"
 #include "media/pictures/ImageFiles.h"
 #include "session/GameHost.h"
@@ -95,7 +96,15 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     picture_->setGeometry(16, 136, 33, 33);
     picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Read as every picture of the game is: never waiting on a pipe, never more than a picture's size.
-    const PictureLoad load = LoadPictureFile(picturePath);
+    // On a screen of more than 1x the picture drawn at twice the pixels is shown, at the same size.
+    PictureLoad load;
+    if (devicePixelRatioF() > 1) {
+        load = LoadPictureFile(QString::fromStdString(tarvelo::files::DoubleSizeFile(picturePath.toStdString())));
+        if (load.ok())
+            load.image.setDevicePixelRatio(2);
+    }
+    if (!load.ok())
+        load = LoadPictureFile(picturePath);
     if (load.ok())
         picture_->setPixmap(QPixmap::fromImage(load.image));
 

@@ -1,36 +1,84 @@
 #include "ui/BoardArea.h"
 
-#include "ui/BoardGeometry.h"
-
 #include <QMouseEvent>
+#include <QRegion>
 #include <QPainter>
+#include <QTimer>
+
+#include <cmath>
 
 BoardArea::BoardArea(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     // The board and the gallery are played from the keyboard too: the area takes the keys.
     setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(board::ClientWidth, board::ClientHeight);
+    resize(board::ClientWidth, board::ClientHeight);
+    UpdateStage();
     screen_ = QImage(board::ClientWidth, board::ClientHeight - board::BoardTop, QImage::Format_RGB32);
     screen_.fill(Qt::black);
 }
 
+bool BoardArea::UpdateStage() {
+    const board::Stage stage = board::FitStage(size(), devicePixelRatioF());
+    if (stage == stage_)
+        return false;
+    stage_ = stage;
+    return true;
+}
+
+QPoint BoardArea::BoardPoint(QPointF clientPoint) const {
+    const QPointF device = clientPoint * stage_.deviceRatio - QPointF(stage_.BoardOrigin());
+    return {static_cast<int>(std::floor(device.x())), static_cast<int>(std::floor(device.y()))};
+}
+
+void BoardArea::SetMarginColor(const QColor& color) {
+    if (color == marginColor_)
+        return;
+    marginColor_ = color;
+    update();
+}
+
+void BoardArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (UpdateStage())
+        emit stageChanged();
+}
+
 void BoardArea::paintEvent(QPaintEvent* event) {
+    // A move to a screen of another pixel ratio reaches the widget as a repaint at the same size.
+    if (UpdateStage()) {
+        QTimer::singleShot(0, this, &BoardArea::stageChanged);
+    }
     QPainter painter(this);
-    const QRect area(0, board::BoardTop, screen_.width(), screen_.height());
-    const QRect dirty = event->rect() & area;
-    if (!dirty.isEmpty())
-        painter.drawImage(dirty, screen_, dirty.translated(0, -board::BoardTop));
+    const double ratio = stage_.deviceRatio;
+    const QRectF stageRect(QPointF(stage_.DeviceRect().topLeft()) / ratio,
+                           QSizeF(stage_.DeviceRect().size()) / ratio);
+    if (!stageRect.contains(QRectF(rect()))) {
+        painter.save();
+        painter.setClipRegion(QRegion(rect()) - QRegion(stageRect.toAlignedRect()));
+        painter.fillRect(rect(), marginColor_);
+        painter.restore();
+    }
+    // The screen is kept in device pixels and drawn pixel for pixel: its top-left part that the
+    // board area covers (it may share a larger picture's pixels).
+    const QSize board(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));
+    const QRect source(QPoint(0, 0), board.boundedTo(screen_.size()));
+    painter.drawImage(QRectF(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(source.size()) / ratio), screen_,
+                      source);
     if (!mark_.isEmpty() && event->rect().intersects(mark_)) {
         // A light line inside a dark one: seen on the pale and the dark skin and over a picture, and
         // unlike the dots of the mover's line, which are small squares.
-        const QRect outline = mark_.adjusted(4, 4, -5, -5);
+        // Its lengths are those of the default layout, scaled.
+        const double s = stage_.scale;
+        const QRectF path = QRectF(mark_).adjusted(4 * s, 4 * s, -5 * s, -5 * s);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(20, 20, 20), 8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawRect(outline);
+        painter.setPen(QPen(QColor(20, 20, 20), 8 * s, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(path);
         if (markLocked_)
-            painter.setPen(QPen(QColor(170, 170, 170), 4, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
+            painter.setPen(QPen(QColor(170, 170, 170), 4 * s, Qt::DashLine, Qt::FlatCap, Qt::MiterJoin));
         else
-            painter.setPen(QPen(QColor(255, 225, 0), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.drawRect(outline);
+            painter.setPen(QPen(QColor(255, 225, 0), 4 * s, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(path);
     }
     if (!painted_) {
         painted_ = true;
@@ -55,8 +103,7 @@ bool BoardArea::OverChildControl(const QMouseEvent* event) const {
 void BoardArea::mouseMoveEvent(QMouseEvent* event) {
     if (OverChildControl(event))
         return;
-    const QPoint p = event->position().toPoint();
-    emit pointerMoved(p.x(), p.y());
+    emit pointerMoved(event->position());
 }
 
 void BoardArea::mousePressEvent(QMouseEvent* event) {
@@ -64,8 +111,7 @@ void BoardArea::mousePressEvent(QMouseEvent* event) {
     if (OverChildControl(event))
         return;
     // A press is also a pointer position; clicks without a move before them still land right.
-    const QPoint p = event->position().toPoint();
-    emit pointerMoved(p.x(), p.y());
+    emit pointerMoved(event->position());
     pressed_ = event->button() == Qt::LeftButton;
 }
 

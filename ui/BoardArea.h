@@ -3,7 +3,13 @@
 // score panel and reports the pointer moves and clicks on itself: those over one of its child
 // controls (the score panel and its labels, the gallery) are not the board's, and a double-click
 // counts as one click.
+//
+// The area takes any size from 560 x 514 up. It shows the default layout scaled by one factor and
+// centred (its stage); the margin around it takes the colour of the skin's background.
 
+#include "ui/BoardGeometry.h"
+
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -11,10 +17,23 @@ class BoardArea : public QWidget {
     Q_OBJECT
 public:
     explicit BoardArea(QWidget* parent = nullptr);
+    // The default size: the 560 x 514 client area.
+    QSize sizeHint() const override { return {board::ClientWidth, board::ClientHeight}; }
+    // Takes the stage of the present size and screen; true when it changed (stageChanged is not
+    // sent for it).
+    bool UpdateStage();
 
-    // What has last been drawn on the board area: 560 x 464 pixels, shown at client (0, 50).
+    // What has last been drawn on the board area, in device pixels: 560 x 464 at the default size,
+    // shown at client (0, 50).
     QImage& Screen() { return screen_; }
     const QImage& Screen() const { return screen_; }
+
+    // How the default layout lies on the area at its present size and screen.
+    const board::Stage& CurrentStage() const { return stage_; }
+    // A point of the area in device pixels of the board's image (its top-left corner is 0, 0).
+    QPoint BoardPoint(QPointF clientPoint) const;
+    // The colour of the margin around the stage.
+    void SetMarginColor(const QColor& color);
 
     // The keyboard's mark: an outline drawn round `rect` (client coordinates) over whatever the area
     // shows, or none for an empty rectangle. It marks the keys' cell on the board or the focused
@@ -25,14 +44,17 @@ public:
 
 signals:
     // Client coordinates of the pointer.
-    void pointerMoved(int x, int y);
+    void pointerMoved(QPointF position);
     // A left click, pressed and released over the area.
     void clicked();
     // The board area has reached the screen for the first time.
     void firstPainted();
+    // The stage has changed: a new size of the area, or a screen of another device pixel ratio.
+    void stageChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -42,8 +64,9 @@ private:
     // Whether a mouse event at `event`'s position lies over one of the child controls. Such events
     // reach this widget only because the control passed them on to its parent.
     bool OverChildControl(const QMouseEvent* event) const;
-
+    board::Stage stage_;
     QImage screen_;
+    QColor marginColor_ = Qt::black;
     QRect mark_;
     bool markLocked_ = false;
     bool pressed_ = false;

@@ -1,5 +1,8 @@
 #include "ui/BoardGeometry.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace board {
 
 QSize CellSize(int colCount, int rowCount, int outerWidth, int outerHeight) {
@@ -74,6 +77,40 @@ Fit PictureFit(int pw, int ph, int outerWidth, int outerHeight) {
     const int w = static_cast<int>(pw / f);
     const int x = (areaW - w) / 2;
     return {QRect(x, 0, areaW - 2 * x, areaH), true};
+}
+
+int Stage::Device(int layoutLength) const {
+    return static_cast<int>(std::lround(layoutLength * Factor()));
+}
+
+int Stage::Logical(int layoutLength) const {
+    return static_cast<int>(std::lround(layoutLength * scale));
+}
+
+QRect Stage::LogicalRect(const QRect& r) const {
+    // Each edge is placed in device pixels first, as the board's image is, then given in logical
+    // pixels; edges that meet in the layout meet after scaling too.
+    const auto edgeX = [this](int x) {
+        return static_cast<int>(std::lround((deviceOrigin.x() + x * Factor()) / deviceRatio));
+    };
+    const auto edgeY = [this](int y) {
+        return static_cast<int>(std::lround((deviceOrigin.y() + y * Factor()) / deviceRatio));
+    };
+    const int left = edgeX(r.x());
+    const int top = edgeY(r.y());
+    return {left, top, edgeX(r.x() + r.width()) - left, edgeY(r.y() + r.height()) - top};
+}
+
+Stage FitStage(QSize client, double deviceRatio) {
+    Stage stage;
+    stage.deviceRatio = deviceRatio > 0 ? deviceRatio : 1;
+    stage.scale = std::max(1.0, std::min(static_cast<double>(client.width()) / ClientWidth,
+                                         static_cast<double>(client.height()) / ClientHeight));
+    const double deviceWidth = client.width() * stage.deviceRatio;
+    const double deviceHeight = client.height() * stage.deviceRatio;
+    stage.deviceOrigin = QPoint(std::max(0, static_cast<int>((deviceWidth - stage.Device(ClientWidth)) / 2)),
+                                std::max(0, static_cast<int>((deviceHeight - stage.Device(ClientHeight)) / 2)));
+    return stage;
 }
 
 } // namespace board

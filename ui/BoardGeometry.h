@@ -60,4 +60,37 @@ struct Fit {
 Fit PictureFit(int pictureWidth, int pictureHeight, int outerWidth = OuterWidth,
                int outerHeight = OuterHeight);
 
+// How a client area of any size shows the game: the 560 x 514 layout of the default size, scaled
+// by one factor so that it fits whole, centred, and drawn at the screen's device pixels. The
+// layout's formulas (cells, frames, the picture fit) are applied to its scaled size in device
+// pixels, so at the default size on a 1x screen everything is exactly as at a fixed size.
+struct Stage {
+    double scale = 1;       // logical pixels per pixel of the default layout (at least 1)
+    double deviceRatio = 1; // device pixels per logical pixel, as the screen gives it
+    QPoint deviceOrigin;    // the layout's top-left corner in device pixels of the client area
+
+    // Device pixels per pixel of the default layout.
+    double Factor() const { return scale * deviceRatio; }
+    // A length of the default layout in device pixels.
+    int Device(int layoutLength) const;
+    // A length of the default layout in logical pixels.
+    int Logical(int layoutLength) const;
+    // A rectangle of the default layout in logical client coordinates.
+    QRect LogicalRect(const QRect& layoutRect) const;
+    // The outer size whose board area is the scaled board area, for the layout's formulas: at the
+    // default size 566 x 558.
+    int OuterWidth() const { return Device(BoardAreaWidth()) + (board::OuterWidth - BoardAreaWidth()); }
+    int OuterHeight() const { return Device(BoardAreaHeight()) + (board::OuterHeight - BoardAreaHeight()); }
+    // Where the board area's image begins, in device pixels of the client area.
+    QPoint BoardOrigin() const { return deviceOrigin + QPoint(0, Device(BoardTop)); }
+    // The device-pixel rectangle of the client area the layout covers.
+    QRect DeviceRect() const { return {deviceOrigin, QSize(Device(ClientWidth), Device(ClientHeight))}; }
+
+    bool operator==(const Stage&) const = default;
+};
+
+// The stage of a client area of `client` logical pixels on a screen of `deviceRatio`: the largest
+// factor at which 560 x 514 fits (never below 1), centred on whole device pixels.
+Stage FitStage(QSize client, double deviceRatio);
+
 } // namespace board

@@ -4,11 +4,10 @@
 #include "media/pictures/ImageFiles.h"
 #include "session/GameSession.h"
 #include "ui/BoardArea.h"
-#include "ui/BoardGeometry.h"
-#include "ui/GameFolders.h"
 
 #include <QPainter>
 #include <QTimer>
+#include <QtDebug>
 
 namespace {
 
@@ -42,10 +41,19 @@ QImage KeyedAtBottomLeft(const QImage& image) {
     return image.isNull() ? QImage() : KeyedImage(image, BottomLeftKey(image));
 }
 
+// `image` at `size`, smoothly scaled when it is not that size already.
+QImage AtSize(const QImage& image, QSize size) {
+    if (image.isNull() || image.size() == size)
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
-BoardRenderer::BoardRenderer(BoardArea& area, const GameSession& session, QObject* parent)
-    : QObject(parent), area_(area), session_(session), animationTimer_(new QTimer(this)) {
+BoardRenderer::BoardRenderer(BoardArea& area, const GameSession& session, GameFolders folders,
+                             QObject* parent)
+    : QObject(parent), area_(area), session_(session), folders_(std::move(folders)),
+      animationTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("boardRenderer"));
     animationTimer_->setObjectName(QStringLiteral("animationTimer"));
     animationTimer_->setInterval(AnimationInterval);
@@ -54,6 +62,12 @@ BoardRenderer::BoardRenderer(BoardArea& area, const GameSession& session, QObjec
 
 QString BoardRenderer::TakeStartupPictures(StartupPictures& pictures) {
     StartupPictureSet set = pictures.Take();
+    UsePictureSet(set);
+    return set.firstError;
+}
+
+void BoardRenderer::UsePictureSet(StartupPictureSet& set) {
+    images_.PictureScale = set.pictureScale;
     images_.BackgroundImage = set.background;
     ResetWorkingPicture();
     images_.LockedOverlay = set.lock.isNull() ? QImage() : KeyedImage(set.lock, qRgb(255, 255, 255));
@@ -61,30 +75,83 @@ QString BoardRenderer::TakeStartupPictures(StartupPictures& pictures) {
     images_.HeaderImage = set.header;
     images_.FullPictures = std::move(set.fullPictures);
     images_.Thumbnails = std::move(set.thumbnails);
-    CutDigitTiles(set.digitSheet); // the tiles keep the pixels they show; the sheet goes with `set`
-    return set.firstError;
+    UseDigitSheet(set.digitSheet, PictureFilePath(tarvelo::files::SkinOne.digitSheet, set.pictureScale));
+    skin_ = 1;
 }
 
-QString BoardRenderer::LoadSkin(int skin, const GameFolders& folders) {
+QString BoardRenderer::LoadSkinFiles(int skin, int scale, BoardImages& into) const {
     const tarvelo::files::SkinPictures& files = tarvelo::files::SkinPicturesOf(skin);
+    const char* const names[4] = {files.digitSheet, files.background, files.dot, files.header};
+    QImage* const targets[4] = {&into.DigitTiles[0], &into.BackgroundImage, &into.DotImage, &into.HeaderImage};
     PictureLoad loads[4];
-    const char* const paths[4] = {files.digitSheet, files.background, files.dot, files.header};
     for (int i = 0; i < 4; ++i) {
-        loads[i] = LoadPictureFile(folders.GameFile(QString::fromLatin1(paths[i])));
+        loads[i] = LoadPictureFile(PictureFilePath(names[i], scale));
         if (!loads[i].ok())
             return loads[i].error;
     }
-    images_.BackgroundImage = loads[1].image;
+    // The sheet is handed over in DigitTiles[0], which holds no digit, and cut by the caller.
+    for (int i = 0; i < 4; ++i)
+        *targets[i] = loads[i].image;
+    return {};
+}
+
+QString BoardRenderer::LoadSkin(int skin) {
+    // All four are read before anything is replaced.
+    BoardImages loaded;
+    const QString failure = LoadSkinFiles(skin, images_.PictureScale, loaded);
+    if (!failure.isEmpty())
+        return failure;
+    images_.BackgroundImage = loaded.BackgroundImage;
     ResetWorkingPicture();
-    SetDot(loads[2].image);
-    images_.HeaderImage = loads[3].image;
-    CutDigitTiles(loads[0].image);
+    SetDot(loaded.DotImage);
+    images_.HeaderImage = loaded.HeaderImage;
+    UseDigitSheet(loaded.DigitTiles[0], PictureFilePath(tarvelo::files::SkinPicturesOf(skin).digitSheet,
+                                                          images_.PictureScale));
     skin_ = skin;
     return {};
 }
 
+bool BoardRenderer::LoadPictureScale(int scale) {
+    StartupPictureSet set = StartupPictures(folders_.gameFiles, scale).Take();
+    BoardImages skin;
+    QString failure = set.firstError;
+    if (failure.isEmpty() && skin_ != 1)
+        failure = LoadSkinFiles(skin_, scale, skin);
+    if (!failure.isEmpty()) {
+        // The pictures in use stay, drawn at the new size: less sharp, but the game goes on.
+        qWarning("tarvelo: the pictures for %dx are not used: %s", scale, qPrintable(failure));
+        return false;
+    }
+    const int skinInUse = skin_;
+    UsePictureSet(set);
+    if (skinInUse != 1) {
+        images_.BackgroundImage = skin.BackgroundImage;
+        ResetWorkingPicture();
+        SetDot(skin.DotImage);
+        images_.HeaderImage = skin.HeaderImage;
+        UseDigitSheet(skin.DigitTiles[0],
+                      PictureFilePath(tarvelo::files::SkinPicturesOf(skinInUse).digitSheet, scale));
+        skin_ = skinInUse;
+    }
+    return true;
+}
+
+QString BoardRenderer::PictureFilePath(const char* file, int scale) const {
+    return folders_.GameFile(
+        QString::fromStdString(scale == 2 ? tarvelo::files::DoubleSizeFile(file) : std::string(file)));
+}
+
 QImage BoardRenderer::KeyedHeader() const {
-    return KeyedAtBottomLeft(images_.HeaderImage);
+    QImage header = KeyedAtBottomLeft(images_.HeaderImage);
+    if (!header.isNull())
+        header.setDevicePixelRatio(images_.PictureScale);
+    return header;
+}
+
+QColor BoardRenderer::MarginColor() const {
+    if (images_.BackgroundImage.isNull())
+        return Qt::black;
+    return images_.BackgroundImage.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
 }
 
 void BoardRenderer::SetDot(const QImage& dot) {
@@ -100,27 +167,86 @@ QImage BoardRenderer::GalleryThumbnail(int picture, bool locked) const {
         QPainter painter(&shown);
         painter.drawImage(0, 0, images_.LockedOverlay);
     }
+    if (!shown.isNull())
+        shown.setDevicePixelRatio(images_.PictureScale);
     return shown;
 }
 
-std::optional<tarvelo::Cell> BoardRenderer::CellAt(int x, int y) const {
+std::optional<tarvelo::Cell> BoardRenderer::CellAt(QPoint boardPoint) const {
     if (images_.CellWidth <= 0 || images_.CellHeight <= 0)
         return std::nullopt;
-    // Truncating division: the two pixel rows between the score panel and the board area
-    // (y -2 and -1) still map to row 1.
-    return tarvelo::Cell{x / images_.CellWidth + 1, y / images_.CellHeight + 1};
+    // Truncating division: the pixel rows between the score panel and the board area (a little
+    // above the board's top) still map to row 1.
+    return tarvelo::Cell{boardPoint.x() / images_.CellWidth + 1, boardPoint.y() / images_.CellHeight + 1};
+}
+
+QRect BoardRenderer::CellRect(tarvelo::Cell cell) const {
+    const int w = images_.CellWidth;
+    const int h = images_.CellHeight;
+    const QPoint device = stage_.BoardOrigin() + QPoint((cell.column - 1) * w, (cell.row - 1) * h);
+    const double ratio = stage_.deviceRatio;
+    const auto logical = [ratio](int v) { return static_cast<int>(std::lround(v / ratio)); };
+    const int left = logical(device.x());
+    const int top = logical(device.y());
+    return QRect(left, top, logical(device.x() + w) - left, logical(device.y() + h) - top);
+}
+
+QSize BoardRenderer::NewBoardSize() const {
+    return {stage_.Device(board::OuterWidth), stage_.Device(board::OuterHeight)};
+}
+
+QImage BoardRenderer::NewBoardSurface() const {
+    return Surface(NewBoardSize().width(), NewBoardSize().height());
+}
+
+bool BoardRenderer::ShareWorkingPicture() {
+    // The background files cover the board's image exactly; one that does not is drawn on black.
+    if (images_.WorkingPicture.size() != NewBoardSize())
+        return false;
+    images_.BoardImage = images_.WorkingPicture;
+    return true;
+}
+
+bool BoardRenderer::AnyFreeCell() const {
+    const tarvelo::Board& board = session_.CurrentMatch().CurrentBoard();
+    const tarvelo::MatchState& state = session_.CurrentMatch().State();
+    for (int c = 1; c <= state.ColCount; ++c)
+        for (int r = 1; r <= state.RowCount; ++r)
+            if (tarvelo::IsFreeCell(board[c][r]))
+                return true;
+    return false;
 }
 
 void BoardRenderer::ResetWorkingPicture() {
-    images_.WorkingPicture = images_.BackgroundImage.isNull()
-                                 ? QImage()
-                                 : images_.BackgroundImage.convertToFormat(QImage::Format_RGB32);
+    fittedPicture_ = 0;
+    // The background covers the board's image: at the default size its file is exactly that size.
+    images_.WorkingPicture =
+        images_.BackgroundImage.isNull()
+            ? QImage()
+            : AtSize(images_.BackgroundImage,
+                     QSize(stage_.Device(images_.BackgroundImage.width()) / images_.PictureScale,
+                           stage_.Device(images_.BackgroundImage.height()) / images_.PictureScale))
+                  .convertToFormat(QImage::Format_RGB32);
 }
 
 void BoardRenderer::DrawOnWindow(const QImage& image, bool immediately) {
     QImage& screen = area_.Screen();
-    Blit(screen, image);
-    const QRect shown(0, board::BoardTop, screen.width(), screen.height());
+    const QSize size(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));
+    if (!immediately && &image != &images_.AnimationImage && image.width() >= size.width() &&
+        image.height() >= size.height()) {
+        // A picture that stays as it is until the next change is shown from its own pixels, not
+        // copied: the area shares them (the area shows the top-left part it covers).
+        screen = image;
+    } else {
+        // The animation's frames, and the digits laid down cell by cell, are copied to a buffer of
+        // the area's own, drawn on again and again.
+        if (screen.size() != size || screen.isDetached() == false)
+            screen = Surface(size.width(), size.height());
+        Blit(screen, image);
+    }
+    showsWorkingPicture_ = &image == &images_.WorkingPicture;
+    const double ratio = stage_.deviceRatio;
+    const QRect shown = QRectF(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(size) / ratio).toAlignedRect();
     if (immediately)
         area_.repaint(shown);
     else
@@ -136,26 +262,57 @@ void BoardRenderer::ShowBackground() {
 }
 
 void BoardRenderer::CutDigitTiles(const QImage& sheet) {
+    const int k = images_.PictureScale;
     for (int d = 1; d <= 9; ++d) {
-        const QRect cell = board::DigitTileRect(d);
+        const QRect base = board::DigitTileRect(d);
+        const QRect cell(base.topLeft() * k, base.size() * k);
         images_.DigitTiles[d] = (!sheet.isNull() && sheet.depth() % 8 == 0 && sheet.rect().contains(cell))
                                     ? SheetPart(sheet, cell)
                                     : QImage();
         scaledTiles_[d] = QImage();
     }
+    images_.DigitTiles[0] = QImage();
+    tilesCell_ = QSize();
+}
+
+void BoardRenderer::UseDigitSheet(const QImage& sheet, const QString& file) {
+    // Only a board with digits needs the sheet: until then its pixels are not kept. A sheet that
+    // failed to load is not read again.
+    digitSheetFile_ = sheet.isNull() ? QString() : file;
+    CutDigitTiles(QImage());
+}
+
+void BoardRenderer::StretchDigitTiles() {
+    const QSize cell(images_.CellWidth, images_.CellHeight);
+    if (images_.DigitTiles[1].isNull() && !digitSheetFile_.isEmpty()) {
+        // The sheet was let go after the last board: read again. A file that fails now shows no
+        // digits; it was checked when the skin was loaded.
+        const PictureLoad load = LoadPictureFile(digitSheetFile_);
+        if (!load.ok())
+            qWarning("tarvelo: %s", qPrintable(load.error));
+        CutDigitTiles(load.image);
+    }
+    tilesCell_ = cell;
+    for (int d = 1; d <= 9; ++d)
+        scaledTiles_[d] = images_.DigitTiles[d].isNull()
+                              ? QImage()
+                              : images_.DigitTiles[d]
+                                    .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+    // The nine tiles at this cell size are all a board needs: the sheet's pixels go.
+    for (QImage& tile : images_.DigitTiles)
+        tile = QImage();
 }
 
 const QImage& BoardRenderer::ScaledTile(int digit) {
-    // Stretched when a board first shows the digit at this cell size: the board before any match
-    // shows none, and start-up need not stretch nine tiles.
+    // Stretched when a board first shows a digit at this cell size, all nine at once: the board
+    // before any match shows none, and start-up need not stretch them.
     const QSize cell(images_.CellWidth, images_.CellHeight);
     QImage& scaled = scaledTiles_[digit];
-    if (images_.DigitTiles[digit].isNull() || cell.isEmpty())
+    if (cell.isEmpty())
         scaled = QImage();
-    else if (scaled.size() != cell)
-        scaled = images_.DigitTiles[digit]
-                     .scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                     .convertToFormat(QImage::Format_RGB32);
+    else if (tilesCell_ != cell)
+        StretchDigitTiles();
     return scaled;
 }
 
@@ -181,11 +338,9 @@ void BoardRenderer::LayoutBoard() {
     if (session_.ShutdownStarted())
         return;
     const tarvelo::MatchState& state = session_.CurrentMatch().State();
-    const QSize cell = board::CellSize(state.ColCount, state.RowCount);
+    const QSize cell = board::CellSize(state.ColCount, state.RowCount, stage_.OuterWidth(), stage_.OuterHeight());
     images_.CellWidth = cell.width();
     images_.CellHeight = cell.height();
-    images_.BoardImage = Surface(board::OuterWidth, board::OuterHeight);
-    Blit(images_.BoardImage, images_.WorkingPicture);
     lineFramesStale_ = true; // drawn at the animation's next tick, for the new cell size
     ComposeBoard(false);
     // The animation draws the whole board image into its own each tick; a new layout only drops
@@ -195,8 +350,10 @@ void BoardRenderer::LayoutBoard() {
 }
 
 void BoardRenderer::ComposeBoard(bool repaintEachCell) {
-    if (images_.BoardImage.isNull())
-        images_.BoardImage = Surface(board::OuterWidth, board::OuterHeight);
+    if (!repaintEachCell && !AnyFreeCell() && ShareWorkingPicture())
+        return; // the board without a digit is the working picture itself
+    if (images_.BoardImage.isNull() || images_.BoardImage.size() != NewBoardSize())
+        images_.BoardImage = NewBoardSurface();
     QPainter painter(&images_.BoardImage);
     if (!images_.WorkingPicture.isNull())
         painter.drawImage(0, 0, images_.WorkingPicture);
@@ -219,10 +376,13 @@ void BoardRenderer::ComposeBoard(bool repaintEachCell) {
 }
 
 void BoardRenderer::ShowWorkingPicture() {
-    if (images_.BoardImage.isNull())
-        images_.BoardImage = Surface(board::OuterWidth, board::OuterHeight);
-    Blit(images_.BoardImage, images_.WorkingPicture);
+    if (!ShareWorkingPicture()) {
+        if (images_.BoardImage.isNull())
+            images_.BoardImage = NewBoardSurface();
+        Blit(images_.BoardImage, images_.WorkingPicture);
+    }
     PaintBoard();
+    showsWorkingPicture_ = true;
 }
 
 void BoardRenderer::FitPicture(int pictureNumber) {
@@ -231,18 +391,66 @@ void BoardRenderer::FitPicture(int pictureNumber) {
         return;
     QImage& working = images_.WorkingPicture;
     if (working.isNull()) {
-        working = QImage(board::BoardAreaWidth(), board::BoardAreaHeight(), QImage::Format_RGB32);
+        working = QImage(stage_.Device(board::BoardAreaWidth()), stage_.Device(board::BoardAreaHeight()),
+                         QImage::Format_RGB32);
         working.fill(Qt::black);
     }
+    fittedPicture_ = pictureNumber;
     const QImage picture = images_.FullPictures[pictureNumber].Decode();
-    const board::Fit fit = board::PictureFit(picture.width(), picture.height());
+    // The picture is placed as its size at the default scale would be, scaled with the board.
+    const QSize placed(stage_.Device(picture.width()) / images_.PictureScale,
+                       stage_.Device(picture.height()) / images_.PictureScale);
+    const board::Fit fit =
+        board::PictureFit(placed.width(), placed.height(), stage_.OuterWidth(), stage_.OuterHeight());
     QPainter painter(&working);
-    if (fit.scaled) {
+    if (fit.scaled || placed != picture.size()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(fit.target, picture);
     } else {
         painter.drawImage(fit.target.topLeft(), picture);
     }
+}
+
+bool BoardRenderer::FollowStage() {
+    const board::Stage stage = area_.CurrentStage();
+    const int wanted = stage.Factor() > 1 ? 2 : 1;
+    if (stage == stage_ && (wanted == images_.PictureScale || !area_.isVisible()))
+        return false;
+    stage_ = stage;
+    const int picture = fittedPicture_;
+    const bool working = showsWorkingPicture_;
+    // Before the window is on screen its size is not yet the one it opens with: pictures drawn at
+    // twice the pixels, decoded for a window that will open larger, are kept until it has opened.
+    const int scale = stage.Factor() > 1 ? 2 : 1;
+    const bool keep = scale < images_.PictureScale && !area_.isVisible();
+    const bool newPictures = scale != images_.PictureScale && !keep && LoadPictureScale(scale);
+    ResetWorkingPicture();
+    if (picture != 0)
+        FitPicture(picture);
+    for (QImage& tile : scaledTiles_)
+        tile = QImage();
+    tilesCell_ = QSize();
+    if (images_.CellWidth > 0) {
+        // The board is laid out again for the new size, as the match left it.
+        const tarvelo::MatchState& state = session_.CurrentMatch().State();
+        const QSize cell =
+            board::CellSize(state.ColCount, state.RowCount, stage_.OuterWidth(), stage_.OuterHeight());
+        images_.CellWidth = cell.width();
+        images_.CellHeight = cell.height();
+        images_.BoardImage = QImage();
+        ComposeBoard(false);
+        images_.AnimationImage = QImage();
+        lineFramesStale_ = true;
+    } else {
+        images_.BoardImage = QImage();
+    }
+    area_.SetMarginColor(MarginColor());
+    // The mover's line gets its frames again at the animation's next tick.
+    if (working || images_.BoardImage.isNull())
+        ShowBackground();
+    else
+        PaintBoard();
+    return newPictures;
 }
 
 void BoardRenderer::StartAnimation() {
@@ -293,9 +501,7 @@ void BoardRenderer::MarkCell(std::optional<tarvelo::Cell> cell) {
         HideMark();
         return;
     }
-    const int w = images_.CellWidth;
-    const int h = images_.CellHeight;
-    area_.SetKeyboardMark(QRect((cell->column - 1) * w, board::BoardTop + (cell->row - 1) * h, w, h));
+    area_.SetKeyboardMark(CellRect(*cell));
 }
 
 void BoardRenderer::MarkRect(const QRect& clientRect, bool locked) {

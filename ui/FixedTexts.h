@@ -20,6 +20,11 @@ inline QString RussianItem() {
 inline QString SkinItem(int skin) {
     return QString::number(skin);
 }
+// The Options menu's full-screen switch, in the window's language: 2 Russian, anything else
+// English.
+inline QString FullScreenItem(int languageIndex) {
+    return languageIndex == 2 ? QStringLiteral("Во весь экран") : QStringLiteral("Full screen");
+}
 
 // The about box's button.
 inline QString AboutOk() {

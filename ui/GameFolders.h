@@ -9,6 +9,8 @@
 struct GameFolders {
     QString gameFiles;   // datas/, the move sound, the four tracks, help.1 and help.2
     QString playerFiles; // Opt.dat and Rec.dat
+    // The file that keeps the main window's size between runs; empty: it is not kept.
+    QString windowPlacement = {};
 
     // `relative` (such as "datas/fon.jpg") inside the game's own files.
     QString GameFile(const QString& relative) const { return QDir(gameFiles).filePath(relative); }

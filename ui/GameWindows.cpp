@@ -38,5 +38,5 @@ void GameWindows::BuildOtherWindows(const GameFolders& folders, Prompt& prompt,
 
 void GameWindows::StartAndShow(StartupPictures* pictures) {
     main_.Start(pictures);
-    main_.show();
+    main_.ShowAsLeft();
 }

@@ -46,21 +46,22 @@ MainWindow::MainWindow(GameSession& session, GameFolders folders)
     : session_(session), folders_(std::move(folders)) {
     RegisterGameFonts();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     boardArea_ = new BoardArea(this);
     boardArea_->setObjectName(QStringLiteral("boardArea"));
-    boardArea_->setFixedSize(board::ClientWidth, board::ClientHeight);
     setCentralWidget(boardArea_);
     connect(boardArea_, &BoardArea::pointerMoved, this, &MainWindow::PointerMoved);
     connect(boardArea_, &BoardArea::clicked, this, &MainWindow::BoardAreaClicked);
-    renderer_ = new BoardRenderer(*boardArea_, session_, this);
+    renderer_ = new BoardRenderer(*boardArea_, session_, folders_, this);
     connect(renderer_, &BoardRenderer::moverNameBlinks, this, &MainWindow::MoverNameBlinks);
     BuildScorePanel();
     BuildGallery();
     BuildMenu();
 
-    // A fixed single border: the window always wraps the 560 x 514 client area and its menu bar.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The window opens at the default size, the 560 x 514 client area under its menu bar, and can
+    // be made larger, maximized or full screen: everything in it is scaled by one factor.
+    connect(boardArea_, &BoardArea::stageChanged, this, &MainWindow::ApplyStage);
+    resize(sizeHint());
     move(231, 76);
     session_.SetView(this);
 }
@@ -73,18 +74,18 @@ void MainWindow::BuildScorePanel() {
     // Names, totals and the difference over the header picture.
     scorePanel_ = new QFrame(boardArea_);
     scorePanel_->setObjectName(QStringLiteral("scorePanel"));
-    scorePanel_->setGeometry(0, 0, board::ClientWidth, board::PanelHeight);
+    PlaceInLayout(scorePanel_, QRect(0, 0, board::ClientWidth, board::PanelHeight));
     scorePanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     scorePanel_->setLineWidth(1);
     headerPicture_ = new PictureControl(scorePanel_, PictureControl::Placement::Center);
     headerPicture_->setObjectName(QStringLiteral("headerPicture"));
-    headerPicture_->setGeometry(1, 1, 558, 46);
+    PlaceInLayout(headerPicture_, QRect(1, 1, 558, 46));
 
     auto makeLabel = [this](const char* name, QRect geometry, const QFont& font, const QColor& color,
                             Qt::Alignment align) {
         auto* label = new QLabel(scorePanel_);
         label->setObjectName(QLatin1String(name));
-        label->setGeometry(geometry);
+        PlaceInLayout(label, geometry);
         label->setFont(font);
         label->setAlignment(align);
         // Names are shown as they were typed: "<b>Ann</b>" is a name, not markup.
@@ -107,7 +108,7 @@ void MainWindow::BuildScorePanel() {
                                   ToQColor(tarvelo::AquaColor), Qt::AlignCenter);
     differenceFrame_ = new QFrame(scorePanel_);
     differenceFrame_->setObjectName(QStringLiteral("differenceFrame"));
-    differenceFrame_->setGeometry(239, 14, 89, 26);
+    PlaceInLayout(differenceFrame_, QRect(239, 14, 89, 26));
     differenceFrame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     differenceFrame_->setAttribute(Qt::WA_TransparentForMouseEvents);
     differenceLabel_ =
@@ -121,7 +122,7 @@ void MainWindow::BuildGallery() {
     for (int category = 0; category < tarvelo::CategoryCount; ++category) {
         auto* heading = new QLabel(boardArea_);
         heading->setObjectName(QStringLiteral("galleryHeading%1").arg(category + 1));
-        heading->setGeometry(ColumnX[category], 56, 97, 25);
+        PlaceInLayout(heading, QRect(ColumnX[category], 56, 97, 25));
         heading->setFont(HeadingFont(20));
         heading->setAlignment(Qt::AlignCenter);
         heading->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -138,7 +139,7 @@ void MainWindow::BuildGallery() {
             auto* thumbnail = new PictureControl(boardArea_, stretch ? PictureControl::Placement::Stretch
                                                                      : PictureControl::Placement::TopLeft);
             thumbnail->setObjectName(QStringLiteral("thumbnail%1").arg(picture));
-            thumbnail->setGeometry(ColumnX[category], 88 + 72 * (place - 1), 97, 57);
+            PlaceInLayout(thumbnail, QRect(ColumnX[category], 88 + 72 * (place - 1), 97, 57));
             thumbnail->hide();
             thumbnail->setEnabled(false);
             connect(thumbnail, &PictureControl::clicked, this, [this, picture] {
@@ -222,6 +223,12 @@ void MainWindow::BuildMenu() {
     }
     connect(sfxAction_, &QAction::toggled, this, [this](bool on) { session_.SwitchSfx(on); });
     connect(musicAction_, &QAction::toggled, this, [this](bool on) { session_.SwitchMusic(on); });
+    optionsMenu_->addSeparator();
+    fullScreenAction_ = optionsMenu_->addAction(fixedtext::FullScreenItem(1));
+    fullScreenAction_->setObjectName(QStringLiteral("fullScreenAction"));
+    fullScreenAction_->setCheckable(true);
+    fullScreenAction_->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(fullScreenAction_, &QAction::triggered, this, &MainWindow::FullScreenCommand);
 
     helpMenu_ = bar->addMenu(QStringLiteral("Help"));
     helpMenu_->setObjectName(QStringLiteral("helpMenu"));
@@ -239,6 +246,13 @@ void MainWindow::BuildMenu() {
     auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(openMenuBar, &QShortcut::activated, this,
             [this] { menuBar()->setActiveAction(gameMenu_->menuAction()); });
+}
+
+void MainWindow::PlaceInLayout(QWidget* widget, const QRect& layoutRect) {
+    // The rectangle is in client coordinates; the score panel, the only parent between, lies at
+    // the client's top-left corner at the default size.
+    widget->setGeometry(layoutRect);
+    layoutPlaces_.push_back({widget, layoutRect});
 }
 
 QLabel* MainWindow::PanelLabelWidget(PanelLabel which) const {
@@ -306,8 +320,16 @@ void MainWindow::ApplyLanguage() {
            {twoPlayersAction_, text(Text::TwoPlayers)},
            {recordsAction_, text(Text::Records)},
            {exitAction_, text(Text::Exit)}});
-    titled(
-        {{languageMenu_, Text::LanguageMenu}, {skinsMenu_, Text::SkinsMenu}, {soundMenu_, Text::SoundMenu}});
+    {
+        // The Options menu's three submenus and its full-screen item share one set of letters.
+        const QStringList marked =
+            WithMnemonics({text(Text::LanguageMenu), text(Text::SkinsMenu), text(Text::SoundMenu),
+                           fixedtext::FullScreenItem(index)});
+        languageMenu_->setTitle(marked[0]);
+        skinsMenu_->setTitle(marked[1]);
+        soundMenu_->setTitle(marked[2]);
+        fullScreenAction_->setText(marked[3]);
+    }
     named({{englishAction_, fixedtext::EnglishItem()}, {russianAction_, fixedtext::RussianItem()}});
     named({{skinOneAction_, fixedtext::SkinItem(1)}, {skinTwoAction_, fixedtext::SkinItem(2)}});
     named({{sfxAction_, text(Text::Sfx)}, {musicAction_, text(Text::Music)}});
@@ -331,6 +353,8 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         WindowActivated();
+    if (event->type() == QEvent::WindowStateChange)
+        PlacementChanged();
 }
 
 void MainWindow::BuildOtherWindows() {
@@ -396,7 +420,7 @@ void MainWindow::OptionsMenuOpening() {
 }
 
 void MainWindow::SkinCommand(int skin) {
-    const QString failure = renderer_->LoadSkin(skin, folders_);
+    const QString failure = renderer_->LoadSkin(skin);
     if (!failure.isEmpty()) {
         ShowSkinInUse(); // the item chosen took the check; the skin in use keeps it
         session_.Messages().error(failure);
@@ -405,6 +429,7 @@ void MainWindow::SkinCommand(int skin) {
     session_.SkinChosen(skin);
     ShowSkinInUse();
     headerPicture_->SetPicture(renderer_->KeyedHeader());
+    boardArea_->SetMarginColor(renderer_->MarginColor());
     renderer_->ShowBackground();
 }
 

@@ -9,6 +9,7 @@
 //   MainWindowBoard.cpp    pointer and clicks on the board area; what the session asks of the board
 //   MainWindowGallery.cpp  picture gallery
 //   MainWindowKeyboard.cpp the cursor of keyboard play on the board and the gallery
+//   MainWindowLayout.cpp   the layout scaled with the window's size; full screen; the size kept
 
 #include "match/Board.h"
 #include "match/Levels.h"
@@ -17,10 +18,12 @@
 #include "ui/GameFolders.h"
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class BoardArea;
 class BoardRenderer;
@@ -32,6 +35,7 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
+class QTimer;
 class StartupPictures;
 
 class MainWindow : public QMainWindow, private SessionView {
@@ -58,6 +62,9 @@ public:
     // once the window is on screen. Run once, before show(). pictures: the start-up pictures,
     // already being decoded for the program; nullptr: they are decoded here.
     void Start(StartupPictures* pictures = nullptr);
+    // Shows the window with the size and state kept from the last run (the default size when none
+    // was kept or it no longer fits the screen).
+    void ShowAsLeft();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +96,17 @@ private:
     void BuildGallery();
     void BuildMenu();
     QLabel* PanelLabelWidget(tarvelo::PanelLabel which) const;
+    // Places `widget` at `layoutRect` of the default layout (client coordinates) now, and at its
+    // scaled place whenever the layout is scaled.
+    void PlaceInLayout(QWidget* widget, const QRect& layoutRect);
+
+    // ---- the layout at any size (MainWindowLayout.cpp)
+    void ApplyStage(); // the controls, fonts and board at the board area's present scale
+    void ShowPicturesAgain(); // the header and the gallery's thumbnails after the pictures changed
+    void MarkGalleryFocus();
+    void FullScreenCommand(bool on);
+    void PlacementChanged(); // keeps the window's size and state shortly after a change
+    void KeepPlacement();
 
     // ---- menu commands (MainWindow.cpp)
     void GameMenuOpening(); // Single game and Two players follow whether there are players
@@ -114,7 +132,7 @@ private:
     void Shutdown();
 
     // ---- board area (MainWindowBoard.cpp)
-    void PointerMoved(int clientX, int clientY);
+    void PointerMoved(QPointF clientPoint);
     void BoardAreaClicked();
     void MoverNameBlinks(bool firstSide);
 
@@ -140,8 +158,7 @@ private:
     BoardRenderer* renderer_ = nullptr;
 
     // ---- what the player's hand is on
-    int pointerX_ = 0;                          // last pointer position over the client area
-    int pointerY_ = 0;                          // ... measured from the top of the board area (client y 50)
+    QPoint pointer_; // last pointer position over the board, in device pixels of the board's image
     std::optional<tarvelo::Cell> keyboardCell_; // the keys' cell on the board; none while hidden
     int galleryFocus_ = 0;                      // the keys' thumbnail; 0 while hidden
 
@@ -154,6 +171,16 @@ private:
     QDialog* choosePlayerDialog_ = nullptr;
     QDialog* aboutBox_ = nullptr;
     QDialog* rulesViewer_ = nullptr;
+
+    // ---- the layout: each control's place at the default size, in client coordinates
+    struct LayoutPlace {
+        QWidget* widget;
+        QRect rect;
+    };
+    std::vector<LayoutPlace> layoutPlaces_;
+    double layoutScale_ = 1; // the scale the controls and fonts were last laid out for
+    QTimer* placementTimer_ = nullptr;
+    QSize normalClientSize_; // the client area's size when last neither maximized nor full screen
 
     // ---- controls
     BoardArea* boardArea_ = nullptr; // the client area below the menu bar
@@ -185,6 +212,7 @@ private:
     QMenu* soundMenu_ = nullptr;
     QAction* sfxAction_ = nullptr;
     QAction* musicAction_ = nullptr;
+    QAction* fullScreenAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* rulesAction_ = nullptr;
     QAction* aboutAction_ = nullptr;

@@ -4,19 +4,18 @@
 #include "ui/MainWindow.h"
 
 #include "session/GameSession.h"
-#include "ui/BoardGeometry.h"
+#include "ui/BoardArea.h"
 #include "ui/BoardRenderer.h"
 
 #include <QLabel>
 
-void MainWindow::PointerMoved(int clientX, int clientY) {
-    pointerX_ = clientX;
-    pointerY_ = clientY - board::BoardTop;
+void MainWindow::PointerMoved(QPointF clientPoint) {
+    pointer_ = boardArea_->BoardPoint(clientPoint);
 }
 
 void MainWindow::BoardAreaClicked() {
     HideKeyboardMarks(); // a mouse player does not see the keys' cursor
-    session_.BoardClick(renderer_->CellAt(pointerX_, pointerY_));
+    session_.BoardClick(renderer_->CellAt(pointer_));
 }
 
 void MainWindow::MoverNameBlinks(bool firstSide) {

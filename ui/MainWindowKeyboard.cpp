@@ -26,6 +26,12 @@ bool IsArrowKey(int key) {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
+    if (key == Qt::Key_Escape && isFullScreen()) {
+        // Escape leaves full screen, as F11 does.
+        FullScreenCommand(false);
+        event->accept();
+        return;
+    }
     if (event->modifiers() & ~Qt::KeypadModifier || !(IsArrowKey(key) || IsConfirmKey(key))) {
         QMainWindow::keyPressEvent(event);
         return;
@@ -165,6 +171,5 @@ void MainWindow::GalleryKey(int key) {
             ++place;
         galleryFocus_ = category * per + place + 1;
     }
-    renderer_->MarkRect(thumbnails_[galleryFocus_]->geometry().adjusted(-8, -8, 8, 8),
-                        !session_.PictureOpen(galleryFocus_));
+    MarkGalleryFocus();
 }

@@ -26,6 +26,9 @@ void MainWindow::Start(StartupPictures* pictures) {
         session_.Messages().error(pictureFailure);
     headerPicture_->SetPicture(renderer_->KeyedHeader());
     ApplySkinAtStartup();
+    // The layout at the window's scale: on a screen of more than 1x, the pictures drawn for it.
+    boardArea_->UpdateStage();
+    ApplyStage();
 
     // The window gets its size now: cell geometry, frames and the first (empty) board.
     renderer_->LayoutBoard();
@@ -38,6 +41,8 @@ void MainWindow::Start(StartupPictures* pictures) {
     const auto startMusic = [this] { session_.StartMusic(); };
     connect(boardArea_, &BoardArea::firstPainted, this, startMusic, Qt::QueuedConnection);
     QTimer::singleShot(1000, this, startMusic);
+    // On screen, the window has the size it opens with: the pictures of its scale are settled then.
+    connect(boardArea_, &BoardArea::firstPainted, this, &MainWindow::ApplyStage, Qt::QueuedConnection);
     // The other windows are built once the first paint is on screen, while the sound opens.
     connect(boardArea_, &BoardArea::firstPainted, this, &MainWindow::BuildOtherWindows, Qt::QueuedConnection);
 }
@@ -51,5 +56,6 @@ void MainWindow::Shutdown() {
     if (session_.ShutdownStarted())
         return;
     renderer_->StopAnimation();
+    KeepPlacement();
     session_.Shutdown();
 }

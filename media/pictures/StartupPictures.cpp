@@ -22,12 +22,14 @@ int ThreadCount() {
 } // namespace
 
 QImage StoredPicture::Decode() const {
-    if (jpeg_.isEmpty())
+    QByteArray bytes;
+    QString error;
+    if (path_.isEmpty() || !ReadPictureFile(path_, bytes, error))
         return {};
-    return DecodeJpeg(jpeg_).image;
+    return DecodeJpeg(bytes).image;
 }
 
-std::vector<std::string> StartupPictures::Files() {
+std::vector<std::string> StartupPictures::Files(int pictureScale) {
     const files::SkinPictures& skin = files::SkinOne;
     std::vector<std::string> list = {skin.digitSheet, skin.background, files::LockPicture, skin.dot,
                                      skin.header};
@@ -35,12 +37,16 @@ std::vector<std::string> StartupPictures::Files() {
         list.push_back(files::PictureFile(k, false));
     for (int k = 1; k <= tarvelo::PictureCount; ++k)
         list.push_back(files::PictureFile(k, true));
+    if (pictureScale == 2)
+        for (std::string& name : list)
+            name = files::DoubleSizeFile(name);
     return list;
 }
 
-StartupPictures::StartupPictures(const QString& gameFolder) {
+StartupPictures::StartupPictures(const QString& gameFolder, int pictureScale)
+    : pictureScale_(pictureScale == 2 ? 2 : 1) {
     const QDir folder(gameFolder);
-    const std::vector<std::string> list = Files();
+    const std::vector<std::string> list = Files(pictureScale_);
     slots_.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         slots_[i].path = folder.filePath(QString::fromStdString(list[i]));
@@ -89,7 +95,7 @@ void StartupPictures::DecodeUntilNoneLeft() {
         if (!ReadPictureFile(slot.path, bytes, slot.load.error))
             continue;
         if (!bytes.isEmpty() && JpegDecodeError(bytes).isEmpty()) {
-            slot.kept = StoredPicture(std::move(bytes));
+            slot.kept = StoredPicture(slot.path);
             continue;
         }
         // The message the file gives when it is loaded as every other picture is.
@@ -104,6 +110,7 @@ StartupPictureSet StartupPictures::Take() {
     JoinThreads();
 
     StartupPictureSet set;
+    set.pictureScale = pictureScale_;
     if (slots_.empty()) // taken before
         return set;
     for (const Slot& slot : slots_) {

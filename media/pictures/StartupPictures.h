@@ -18,23 +18,22 @@
 #include <thread>
 #include <vector>
 
-// A full picture kept as the bytes of its JPEG file and decoded each time a game shows it. Decoded,
-// the 24 full pictures take 18 MB; as files about 2 MB; and a game shows one at a time.
+// A full picture, checked at start-up to decode, and read from its file and decoded each time a
+// game shows it. Decoded, the 24 full pictures take 18 MB, kept as files about 2 MB (8 MB drawn at
+// twice the pixels); a game shows one at a time, and reading one takes a few milliseconds.
 class StoredPicture {
 public:
     StoredPicture() = default;
-    // `jpeg`: bytes that have been checked to decode (JpegDecodeError).
-    explicit StoredPicture(QByteArray jpeg) : jpeg_(std::move(jpeg)) {}
-
+    // `path`: a file whose bytes have been checked to decode (JpegDecodeError).
+    explicit StoredPicture(QString path) : path_(std::move(path)) {}
     // True when the picture could not be loaded at start-up.
-    bool isNull() const { return jpeg_.isEmpty(); }
-    // The pixels (an RGB32 image), as DecodeJpeg gives them; null when isNull().
+    bool isNull() const { return path_.isEmpty(); }
+    // The pixels (an RGB32 image), as DecodeJpeg gives them; null when isNull() or when the file
+    // can no longer be read or decoded.
     QImage Decode() const;
-    // What the picture keeps in memory.
-    qsizetype StoredBytes() const { return jpeg_.size(); }
 
 private:
-    QByteArray jpeg_;
+    QString path_;
 };
 
 // Every picture a start-up reads, as the main window takes them. A picture that failed is null.
@@ -46,6 +45,7 @@ struct StartupPictureSet {
     QImage header;
     std::array<StoredPicture, tarvelo::PictureCount + 1> fullPictures; // 1..24
     std::array<QImage, tarvelo::PictureCount + 1> thumbnails;          // 1..24
+    int pictureScale = 1; // the files' pixels per pixel of the game's default size
     // The message of the first file in the listed order that failed; empty when none did. Only this
     // one is shown: a missing folder would otherwise give fifty boxes.
     QString firstError;
@@ -57,7 +57,9 @@ public:
     // processor core but one (at least one, at most four), leaving a core to the thread that builds
     // the windows. Needs no QApplication; made before it, it must be made on the thread that will
     // make it.
-    explicit StartupPictures(const QString& gameFolder);
+    // pictureScale 2 reads the files drawn at twice the pixels (for a board drawn at more than 1x)
+    // in place of the others.
+    explicit StartupPictures(const QString& gameFolder, int pictureScale = 1);
     // Waits for the files being decoded.
     ~StartupPictures();
     StartupPictures(const StartupPictures&) = delete;
@@ -68,7 +70,7 @@ public:
     StartupPictureSet Take();
 
     // The files in the listed order, relative to the game folder.
-    static std::vector<std::string> Files();
+    static std::vector<std::string> Files(int pictureScale = 1);
 
 private:
     struct Slot {
@@ -80,6 +82,7 @@ private:
     void DecodeUntilNoneLeft();
     void JoinThreads();
 
+    int pictureScale_ = 1;
     std::vector<Slot> slots_;
     std::vector<size_t> order_; // the slots in the order the threads take them
     std::atomic<size_t> next_{0};

@@ -141,6 +141,106 @@ double MeanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * a.width() * a.height());
 }
 
+// ---------------------------------------------------------------------------------------------
+// Double-size pictures. A board drawn at more than 1x takes each picture's @2x file instead: it
+// must be the same picture at twice the pixels, drawn or resampled again from its source rather
+// than enlarged from the 1x file.
+
+// Every picture of the runtime folder at 1x: the generated ones and the gallery's.
+std::vector<std::string> OneXPictures() {
+    std::vector<std::string> pictures;
+    for (const std::string& name : tarvelo::files::GameFiles())
+        if (name.starts_with("datas/") && name.find("@2x") == std::string::npos)
+            pictures.push_back(name);
+    return pictures;
+}
+
+using Channel = int (*)(QRgb);
+const Channel kChannels[] = {qRed, qGreen, qBlue};
+
+// Each 2 x 2 block averaged into one pixel: the 2x picture brought back to the 1x grid.
+QImage HalfSize(const QImage& image) {
+    const QImage in = image.convertToFormat(QImage::Format_RGB32);
+    QImage half(in.width() / 2, in.height() / 2, QImage::Format_RGB32);
+    for (int y = 0; y < half.height(); ++y) {
+        const auto* top = reinterpret_cast<const QRgb*>(in.constScanLine(2 * y));
+        const auto* bottom = reinterpret_cast<const QRgb*>(in.constScanLine(2 * y + 1));
+        auto* out = reinterpret_cast<QRgb*>(half.scanLine(y));
+        for (int x = 0; x < half.width(); ++x) {
+            const QRgb c[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
+            auto mean = [&c](Channel channel) {
+                return (channel(c[0]) + channel(c[1]) + channel(c[2]) + channel(c[3]) + 2) / 4;
+            };
+            out[x] = qRgb(mean(qRed), mean(qGreen), mean(qBlue));
+        }
+    }
+    return half;
+}
+
+// The root mean square deviation of every pixel from the mean of its 2 x 2 block: the detail finer
+// than the 1x pixel grid. A nearest-neighbour enlargement of a 1x picture has none, a bilinear one
+// only a quarter of the 1x picture's local slope.
+double DetailFinerThanOneX(const QImage& image) {
+    const QImage in = image.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y + 1 < in.height(); y += 2) {
+        const auto* top = reinterpret_cast<const QRgb*>(in.constScanLine(y));
+        const auto* bottom = reinterpret_cast<const QRgb*>(in.constScanLine(y + 1));
+        for (int x = 0; x + 1 < in.width(); x += 2) {
+            const QRgb c[4] = {top[x], top[x + 1], bottom[x], bottom[x + 1]};
+            for (const Channel channel : kChannels) {
+                const double mean = (channel(c[0]) + channel(c[1]) + channel(c[2]) + channel(c[3])) / 4.0;
+                for (const QRgb v : c)
+                    sum += (channel(v) - mean) * (channel(v) - mean);
+            }
+        }
+    }
+    return std::sqrt(sum / (3.0 * (in.width() / 2 * 2) * (in.height() / 2 * 2)));
+}
+
+class DoubleSizePictures : public testing::TestWithParam<std::string> {};
+
+TEST_P(DoubleSizePictures, AreTwiceTheSizeAndShrinkBackToTheirPicture) {
+    const QImage one = Load(QString::fromStdString(GetParam()));
+    const QImage two = Load(QString::fromStdString(tarvelo::files::DoubleSizeFile(GetParam())));
+    ASSERT_FALSE(one.isNull());
+    ASSERT_FALSE(two.isNull());
+    ASSERT_EQ(two.size(), one.size() * 2);
+    // The same layout, crop and colours: brought back to 1x, the 2x picture differs from the 1x one
+    // only by what edges drawn at another resolution, grain and JPEG coding leave (at most 9 of 255,
+    // on the small hard-edged lock). Another picture, crop or skin differs by 20 and more.
+    EXPECT_LT(MeanDifference(HalfSize(two), one), 12.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RuntimeFolder, DoubleSizePictures, testing::ValuesIn(OneXPictures()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return QString::fromStdString(info.param)
+                                 .mid(6)
+                                 .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")),
+                                          QStringLiteral("_"))
+                                 .toStdString();
+                         });
+
+TEST(DoubleSizeFiles, TheTableCoversTheGeneratedAndTheGalleryPictures) {
+    EXPECT_EQ(OneXPictures().size(), 10u + 2u * tarvelo::PictureCount);
+}
+
+// Pictures whose sources have all the pixels 2x needs: the drawn digits, a hard-edged generated
+// picture, a car rendered from its SVG and a photograph. Each 2x file holds clearly more detail finer
+// than the 1x grid than a bilinear enlargement of its 1x file (1.5 to 2.7 times as much); a bilinear
+// or nearest-neighbour enlargement, even coded as JPEG again, has at most about as much as the
+// bilinear one.
+TEST(DoubleSizeFiles, AreDrawnAgainNotEnlargedFromTheirOneXPicture) {
+    for (const char* name :
+         {"datas/Numbers.jpg", "datas/close.bmp", "datas/cars/3.jpg", "datas/nature/4.jpg"}) {
+        const QImage one = Load(name);
+        const QImage two = Load(QString::fromStdString(tarvelo::files::DoubleSizeFile(name)));
+        ASSERT_EQ(two.size(), one.size() * 2) << name;
+        const QImage enlarged = one.scaled(two.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_GT(DetailFinerThanOneX(two), 1.35 * DetailFinerThanOneX(enlarged)) << name;
+    }
+}
+
 QImage Tile(const QImage& sheet, int digit) {
     return sheet.copy(236 * ((digit - 1) % 3), 236 * ((digit - 1) / 3), 235, 235);
 }
@@ -156,6 +256,21 @@ TEST(DigitSheets, EveryTileDiffersFromEveryOtherEvenAtTheSmallestCellSize) {
         for (int a = 1; a <= 9; ++a)
             for (int b = a + 1; b <= 9; ++b)
                 EXPECT_GT(MeanDifference(small[a], small[b]), 4.0) << name << ": tiles " << a << " and " << b;
+    }
+}
+
+// The board cuts the 2x sheet at twice the 1x geometry: 470 x 470 tiles at a pitch of 472. Each 2x
+// tile brought back to 1x matches its 1x tile closely (about 1 of 255); a tile out of place by one 1x
+// pixel differs by about 4 and more.
+TEST(DigitSheets, TheDoubleSizeSheetsHoldTheSameTilesAtTwiceThePitch) {
+    for (const char* name : {"datas/Numbers.jpg", "datas/NumbersS.jpg"}) {
+        const QImage sheet = Load(name);
+        const QImage doubled = Load(QString::fromStdString(tarvelo::files::DoubleSizeFile(name)));
+        ASSERT_EQ(doubled.size(), QSize(1414, 1414)) << name;
+        for (int d = 1; d <= 9; ++d) {
+            const QImage tile = doubled.copy(472 * ((d - 1) % 3), 472 * ((d - 1) / 3), 470, 470);
+            EXPECT_LT(MeanDifference(HalfSize(tile), Tile(sheet, d)), 2.5) << name << ": tile " << d;
+        }
     }
 }
 
@@ -212,18 +327,21 @@ TEST_P(KeyedPictures, KeyColourOnlyAroundTheShapeAndNoFringe) {
     EXPECT_GT(visible, image.width() * image.height() / 3) << c.file << " is mostly see-through";
 }
 
-INSTANTIATE_TEST_SUITE_P(Generated, KeyedPictures,
-                         testing::Values(KeyedCase{"datas/Border.bmp", false, 0},
-                                         KeyedCase{"datas/BorderS.bmp", false, 0},
-                                         KeyedCase{"datas/Borderup.bmp", false, 7},
-                                         KeyedCase{"datas/BorderupS.bmp", false, 7},
-                                         KeyedCase{"datas/close.bmp", true, 0}),
-                         [](const testing::TestParamInfo<KeyedCase>& info) {
-                             return QString(info.param.file).mid(6).replace('.', '_').toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Generated, KeyedPictures,
+    testing::Values(KeyedCase{"datas/Border.bmp", false, 0}, KeyedCase{"datas/BorderS.bmp", false, 0},
+                    KeyedCase{"datas/Borderup.bmp", false, 7}, KeyedCase{"datas/BorderupS.bmp", false, 7},
+                    KeyedCase{"datas/close.bmp", true, 0}, KeyedCase{"datas/Border@2x.bmp", false, 0},
+                    KeyedCase{"datas/BorderS@2x.bmp", false, 0},
+                    KeyedCase{"datas/Borderup@2x.bmp", false, 14},
+                    KeyedCase{"datas/BorderupS@2x.bmp", false, 14}, KeyedCase{"datas/close@2x.bmp", true, 0}),
+    [](const testing::TestParamInfo<KeyedCase>& info) {
+        return QString(info.param.file).mid(6).replace('.', '_').replace('@', '_').toStdString();
+    });
 
 TEST(Dots, AreRoundWithTheKeyInTheCornersAndNeverWhite) {
-    for (const char* name : {"datas/Border.bmp", "datas/BorderS.bmp"}) {
+    for (const char* name :
+         {"datas/Border.bmp", "datas/BorderS.bmp", "datas/Border@2x.bmp", "datas/BorderS@2x.bmp"}) {
         const QImage dot = Load(name);
         ASSERT_FALSE(dot.isNull());
         const QRgb key = Opaque(BottomLeftKey(dot));
@@ -512,23 +630,31 @@ TEST(Fonts, ThePanelNumberFontIsTheLargestSizeThatFitsItsCell) {
 
 // ---------------------------------------------------------------------------------------------
 
-// assets/datas holds exactly the pictures the main window loads for its gallery, each credited in
-// assets/CREDITS.md, and every picture the credits name is there: no orphan, no uncredited file, no
-// credit without its file.
+// assets/datas holds exactly the pictures the main window loads for its gallery, each with its
+// double-size file, each credited in assets/CREDITS.md, and every picture the credits name is there:
+// no orphan, no uncredited file, no credit without its file.
 TEST(DatasFolder, HoldsExactlyThePicturesTheGameLoadsAndEachIsCredited) {
     const QString root = QStringLiteral(TARVELO_SOURCE_DIR "/assets/datas");
     QStringList present;
     for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
         present << QDir(root).relativeFilePath(it.next());
     present.sort();
-    // The names the main window loads the 24 full pictures and 24 thumbnails from.
-    QStringList loaded;
+    // The names the main window loads the 24 full pictures and 24 thumbnails from, and their
+    // double-size files.
+    const auto inDatas = [](const std::string& name) {
+        return QString::fromStdString(name).remove(QRegularExpression(QStringLiteral("^datas/")));
+    };
+    QStringList loaded, loadedWithDoubles;
     for (int picture = 1; picture <= tarvelo::PictureCount; ++picture)
-        for (bool thumbnail : {false, true})
-            loaded << QString::fromStdString(tarvelo::files::PictureFile(picture, thumbnail))
-                          .remove(QRegularExpression(QStringLiteral("^datas/")));
+        for (bool thumbnail : {false, true}) {
+            const std::string name = tarvelo::files::PictureFile(picture, thumbnail);
+            loaded << inDatas(name);
+            loadedWithDoubles << inDatas(name) << inDatas(tarvelo::files::DoubleSizeFile(name));
+        }
     loaded.sort();
-    EXPECT_EQ(present, loaded) << "every file is loaded by the game, and every file it loads is there";
+    loadedWithDoubles.sort();
+    EXPECT_EQ(present, loadedWithDoubles)
+        << "every file is loaded by the game, and every file it loads is there";
     QStringList tabled = GalleryFiles();
     tabled.sort();
     EXPECT_EQ(loaded, tabled) << "the game's names follow the asset tables";
@@ -538,7 +664,7 @@ TEST(DatasFolder, HoldsExactlyThePicturesTheGameLoadsAndEachIsCredited) {
     ASSERT_FALSE(credits.isEmpty());
     for (const QString& f : present)
         EXPECT_TRUE(credits.contains("`datas/" + f + "`")) << f.toStdString() << " is not credited";
-    const QRegularExpression named(QStringLiteral("`datas/([A-Za-z0-9_/]+\\.(?:jpg|bmp))`"));
+    const QRegularExpression named(QStringLiteral("`datas/([A-Za-z0-9_/@]+\\.(?:jpg|bmp))`"));
     for (auto it = named.globalMatch(credits); it.hasNext();) {
         const QString f = it.next().captured(1);
         EXPECT_TRUE(present.contains(f)) << "credited but missing: " << f.toStdString();

@@ -13,6 +13,7 @@ set -euo pipefail
 
 game_dir=$1 tarvelo=$2 datafiles=$3 checker=$4
 root=$(mktemp -d)
+export XDG_CONFIG_HOME=$root/config # the window's kept size, never in the user's own settings
 xpid= wmpid= pid=
 cleanup() {
   for p in $pid $wmpid $xpid; do kill -9 "$p" 2>/dev/null || true; done

@@ -75,6 +75,17 @@ xdotool windowfocus --sync "$wid"
 # One click on the board area away from the thumbnails completes the won game: the gallery shows.
 change_window click 8 $((menu + 500))
 
+# The run at another scale plays the first game only, which shows every scaled part: the gallery,
+# the board, the result box and the won picture.
+if [[ ${TARVELO_E2E_GAMES:-2} == 1 ]]; then
+  import -window root "$out/gallery.png" 2>/dev/null || true
+  xdotool key ctrl+q
+  finish_game
+  "$checker" "$work/Rec.dat" "$name" "$password" 5
+  echo "single game at scale $scale: a picture won, the game ended cleanly"
+  exit 0
+fi
+
 # A second game with the keyboard alone: Single game by its key, the player chosen and the password
 # typed, the newest picture (the second, just won open) chosen with the arrows, every move made with
 # Space on the cursor's cell, the result box and the closing click by Enter, and Ctrl+Q to leave.

@@ -9,13 +9,16 @@
 run_under_xvfb() {
   if [[ -z ${TARVELO_XVFB:-} ]]; then
     export TARVELO_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$@"
+    exec xvfb-run -a -s "-screen 0 ${TARVELO_XVFB_SCREEN:-1024x768x24}" bash "$@"
   fi
 }
 
 pid=
 wid=
 menu=
+# The window's scale (QT_SCALE_FACTOR, whole numbers only): coordinates given to `click` are those
+# of the default layout, and `menu` is the menu bar's height in them too.
+scale=${QT_SCALE_FACTOR:-1}
 
 fail() {
   echo "FAILED: $*" >&2
@@ -80,17 +83,18 @@ change_window() {
 # music to have been asked for (the sound library is loaded then), since a track that fails to
 # play shows a box, and for the window to settle.
 start_game() {
-  QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$@" >"$log" 2>&1 &
+  # The window's kept size goes beside the log, never into the user's own settings.
+  XDG_CONFIG_HOME="$(dirname "$log")/config" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy "$@" >"$log" 2>&1 &
   pid=$!
   wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
   [[ -n $wid ]] || fail "no window of the game appeared"
   local width height
   read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')
-  if ((width != 560)); then
+  if ((width != 560 * scale)); then
     import -window root "$out/error-box.png" 2>/dev/null || true
     fail "a ${width}x${height} box came up instead of the main window (see $out/error-box.png)"
   fi
-  menu=$((height - 514)) # the menu bar stands above the 560 x 514 client area
+  menu=$((height / scale - 514)) # the menu bar stands above the 560 x 514 client area
   xdotool windowfocus --sync "$wid"
   wait_for "the game to load its sound library" 20 grep -q libfluidsynth "/proc/$pid/maps"
   wait_still
@@ -106,7 +110,7 @@ expect_no_error_box() {
   fi
 }
 
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+click() { xdotool mousemove --window "$wid" $(($1 * scale)) $(($2 * scale)) click 1; }
 game_menu() {
   click 20 $((menu / 2))
   wait_for "the Game menu" 10 window_menu_open

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 #include <memory>
 
 void PrintTo(const QString& text, std::ostream* os) {
@@ -59,8 +60,9 @@ QColor TileColor(int digit, int skin) {
 QColor PictureColor(int picture) {
     return QColor::fromHsv((picture * 15) % 360, 120, 90 + picture * 5);
 }
-QColor BackgroundColor(int skin) {
-    return skin == 1 ? QColor(30, 60, 90) : QColor(90, 30, 30);
+QColor BackgroundColor(int skin, int pictureScale) {
+    const QColor colour = skin == 1 ? QColor(30, 60, 90) : QColor(90, 30, 30);
+    return pictureScale == 2 ? colour.lighter(160) : colour;
 }
 
 bool Near(const QColor& a, const QColor& b, int tolerance) {
@@ -87,32 +89,45 @@ QString In(const QString& root, const char* relative) {
 
 } // namespace
 
-void WriteRuntimeFolder(const QString& root, int skin) {
+void WriteRuntimeFolder(const QString& root, int skin, RuntimeArt art) {
     namespace files = tarvelo::files;
-    for (int s = 1; s <= 2; ++s) {
-        const files::SkinPictures& names = files::SkinPicturesOf(s);
-        QImage sheet = Filled(board::DigitSheetSize, board::DigitSheetSize, Qt::black);
-        QPainter painter(&sheet);
-        for (int d = 1; d <= 9; ++d)
-            painter.fillRect(board::DigitTileRect(d), TileColor(d, s));
-        painter.end();
-        SaveImage(In(root, names.digitSheet), sheet);
-        SaveImage(In(root, names.background),
-                  Filled(board::OuterWidth, board::OuterHeight, BackgroundColor(s)));
-        QImage dot = Filled(16, 16, QColor(255, 0, 255));
-        QPainter(&dot).fillRect(3, 3, 10, 10, s == 1 ? QColor(250, 200, 0) : QColor(0, 200, 250));
-        SaveImage(In(root, names.dot), dot);
-        QImage header = Filled(558, 46, s == 1 ? QColor(10, 20, 60) : QColor(60, 10, 20));
-        header.setPixelColor(0, 45, QColor(1, 2, 3)); // the key colour
-        SaveImage(In(root, names.header), header);
-    }
-    QImage lock = Filled(20, 20, Qt::white);
-    QPainter(&lock).fillRect(4, 4, 12, 12, QColor(200, 160, 0));
-    SaveImage(In(root, files::LockPicture), lock);
-    for (int k = 1; k <= tarvelo::PictureCount; ++k) {
-        SaveImage(In(root, files::PictureFile(k, false).c_str()),
-                  Filled(board::BoardAreaWidth(), board::BoardAreaHeight(), PictureColor(k)));
-        SaveImage(In(root, files::PictureFile(k, true).c_str()), Filled(97, 57, PictureColor(k)));
+    const bool banded = art == RuntimeArt::WithDoubleSize;
+    for (const int k : banded ? std::vector<int>{1, 2} : std::vector<int>{1}) {
+        // Every picture at k times the pixels, under the name of its double-size file for k = 2.
+        const auto name = [k, &root](const std::string& file) {
+            return In(root, (k == 2 ? files::DoubleSizeFile(file) : file).c_str());
+        };
+        for (int s = 1; s <= 2; ++s) {
+            const files::SkinPictures& names = files::SkinPicturesOf(s);
+            QImage sheet = Filled(board::DigitSheetSize * k, board::DigitSheetSize * k, Qt::black);
+            QPainter painter(&sheet);
+            for (int d = 1; d <= 9; ++d) {
+                const QRect tile(board::DigitTileRect(d).topLeft() * k, board::DigitTileRect(d).size() * k);
+                painter.fillRect(tile, TileColor(d, s));
+                if (banded)
+                    painter.fillRect(QRect(tile.topLeft(), QSize(int(tile.width() * TileBandPart), tile.height())),
+                                     TileBandColor);
+            }
+            painter.end();
+            SaveImage(name(names.digitSheet), sheet);
+            SaveImage(name(names.background),
+                      Filled(board::OuterWidth * k, board::OuterHeight * k, BackgroundColor(s, k)));
+            QImage dot = Filled(16 * k, 16 * k, QColor(255, 0, 255));
+            QPainter(&dot).fillRect(3 * k, 3 * k, 10 * k, 10 * k,
+                                    s == 1 ? QColor(250, 200, 0) : QColor(0, 200, 250));
+            SaveImage(name(names.dot), dot);
+            QImage header = Filled(558 * k, 46 * k, s == 1 ? QColor(10, 20, 60) : QColor(60, 10, 20));
+            header.setPixelColor(0, 46 * k - 1, QColor(1, 2, 3)); // the key colour
+            SaveImage(name(names.header), header);
+        }
+        QImage lock = Filled(20 * k, 20 * k, Qt::white);
+        QPainter(&lock).fillRect(4 * k, 4 * k, 12 * k, 12 * k, QColor(200, 160, 0));
+        SaveImage(name(files::LockPicture), lock);
+        for (int p = 1; p <= tarvelo::PictureCount; ++p) {
+            SaveImage(name(files::PictureFile(p, false)),
+                      Filled(board::BoardAreaWidth() * k, board::BoardAreaHeight() * k, PictureColor(p)));
+            SaveImage(name(files::PictureFile(p, true)), Filled(97 * k, 57 * k, PictureColor(p)));
+        }
     }
     tarvelo::SettingsRecord settings;
     tarvelo::SaveSettings(settings, In(root, files::Settings).toStdString());

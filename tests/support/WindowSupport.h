@@ -49,16 +49,24 @@ public:
     QList<bool> starts, switches;
 };
 
-// The flat colours of the test pictures: digit tile d, picture k, the two backgrounds.
+// The flat colours of the test pictures: digit tile d, picture k, the two backgrounds. The
+// backgrounds drawn at twice the pixels have a shade of their own, so that a test sees which of the
+// two files is shown.
 QColor TileColor(int digit, int skin = 1);
 QColor PictureColor(int picture);
-QColor BackgroundColor(int skin);
+QColor BackgroundColor(int skin, int pictureScale = 1);
+// The dark band down the left of every digit tile in a folder written WithDoubleSize: as wide as
+// TileBandPart of the tile's width, an edge inside the tile that does not fall on a cell's pixel.
+inline constexpr double TileBandPart = 100.0 / 235;
+inline const QColor TileBandColor(0, 0, 0);
 bool Near(const QColor& a, const QColor& b, int tolerance = 12);
 
 // A complete folder of the game's own files with flat pictures (every file of data/RuntimeFiles.h
 // that the windows read), plus Opt.dat (English) and a Rec.dat with the player "Anna" (password
 // "secret") in slot 1 using `skin`.
-void WriteRuntimeFolder(const QString& root, int skin = 1);
+// WithDoubleSize adds every picture at twice the pixels, and the band to the digit tiles.
+enum class RuntimeArt { Plain, WithDoubleSize };
+void WriteRuntimeFolder(const QString& root, int skin = 1, RuntimeArt art = RuntimeArt::Plain);
 
 // A left click at `point` of `window` (a top-level window's coordinates), delivered to the widget
 // under the point as the window system would: a press and a release, or a press, a release, a

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(BoardGeometry, CellSizesOfEveryBoard) {
@@ -91,3 +93,47 @@ TEST(BoardGeometry, PictureFitCases) {
 }
 
 } // namespace
+
+// The layout scaled to a client area: one factor for both directions, the smaller of the two, never
+// below 1; centred on whole device pixels; the board's formulas applied to the scaled board area.
+TEST(BoardGeometry, StageOfAClientArea) {
+    struct Case {
+        QSize client;
+        double ratio;
+        double scale;
+        QPoint origin;    // device pixels
+        QSize threeCells; // cells of a 3 x 3 board, device pixels
+    };
+    const Case cases[] = {
+        {{560, 514}, 1, 1, {0, 0}, {187, 152}},      // the default size: as always
+        {{1120, 1028}, 1, 2, {0, 0}, {374, 305}},    // twice the size
+        {{1400, 1028}, 1, 2, {140, 0}, {374, 305}},  // wider: centred across
+        {{1120, 1200}, 1, 2, {0, 86}, {374, 305}},   // taller: centred down
+        {{560, 514}, 2, 1, {0, 0}, {374, 305}},      // a 2x screen: the same device pixels
+        {{560, 514}, 1.5, 1, {0, 0}, {281, 229}},    // 150 %: 843 x 687 device pixels of board
+        {{500, 400}, 1, 1, {0, 0}, {187, 152}},      // below the smallest size: never shrunk
+        {{1920, 1060}, 1, 2.06226, {382, 0}, {386, 315}}, // a maximized window on a 1080p screen
+    };
+    for (const Case& c : cases) {
+        const board::Stage stage = board::FitStage(c.client, c.ratio);
+        SCOPED_TRACE(testing::Message() << c.client.width() << "x" << c.client.height() << " @" << c.ratio);
+        EXPECT_NEAR(stage.scale, c.scale, 0.0001);
+        EXPECT_EQ(stage.deviceOrigin, c.origin);
+        EXPECT_EQ(board::CellSize(3, 3, stage.OuterWidth(), stage.OuterHeight()), c.threeCells);
+    }
+    // At the default size the layout's rectangles are where they always were, on any screen.
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        const board::Stage stage = board::FitStage({560, 514}, ratio);
+        EXPECT_EQ(stage.LogicalRect({40, 88, 97, 57}), QRect(40, 88, 97, 57)) << ratio;
+        EXPECT_EQ(stage.OuterWidth(), static_cast<int>(std::lround(566 * ratio - 4 * (ratio - 1)))) << ratio;
+    }
+    // Twice the size, centred across: a thumbnail is twice as large and twice as far from the
+    // layout's corner, which stands 140 pixels in.
+    const board::Stage wide = board::FitStage({1400, 1028}, 1);
+    EXPECT_EQ(wide.LogicalRect({40, 88, 97, 57}), QRect(140 + 80, 176, 194, 114));
+    // Rectangles that meet in the layout still meet at an uneven scale.
+    const board::Stage uneven = board::FitStage({700, 642}, 1.5);
+    const QRect left = uneven.LogicalRect({40, 88, 97, 57});
+    const QRect right = uneven.LogicalRect({137, 88, 97, 57});
+    EXPECT_EQ(left.right() + 1, right.left());
+}

@@ -47,8 +47,12 @@ TEST_F(GameWindowTest, StartsWithAnEmptyScorePanelAndEnabledGameCommands) {
     Main().show();
     EXPECT_TRUE(WaitFor([this] { return !audio.starts.isEmpty(); }));
     EXPECT_EQ(audio.starts, QList<bool>{true});
-    EXPECT_EQ(Main().minimumSize(), Main().maximumSize()); // the user cannot resize it
-    EXPECT_FALSE(Main().windowFlags() & Qt::WindowMaximizeButtonHint);
+    // It opens at the default size, which is also the smallest it can be made; it can be made
+    // larger and maximized.
+    EXPECT_EQ(Area()->size(), QSize(560, 514));
+    EXPECT_EQ(Main().minimumSizeHint().expandedTo(Main().minimumSize()), Main().size());
+    EXPECT_GT(Main().maximumWidth(), 4000);
+    EXPECT_TRUE(Main().windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST_F(GameWindowTest, WithoutPlayersTheGameCommandsAreDisabled) {

@@ -58,11 +58,10 @@ TEST_F(StartupPicturesTest, EveryPictureLoadsAsAOneByOneLoadGivesIt) {
     EXPECT_EQ(set.header, fileImage(skin.header));
     for (int k = 1; k <= tarvelo::PictureCount; ++k) {
         ASSERT_FALSE(set.fullPictures[k].isNull()) << k;
-        // Kept as the file and decoded when shown: the pixels of a load of the file.
+        // Read from the file and decoded when shown: the pixels of a load of the file.
         const QImage decoded = set.fullPictures[k].Decode();
         EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
         EXPECT_EQ(decoded, LoadPictureFile(Path(FullPictureFile(k))).image) << k;
-        EXPECT_EQ(set.fullPictures[k].StoredBytes(), QFileInfo(Path(FullPictureFile(k))).size()) << k;
         EXPECT_EQ(set.thumbnails[k], LoadPictureFile(Path(ThumbnailFile(k))).image) << k;
     }
 }

@@ -23,6 +23,8 @@ QRawFont g_sansBold;   // Liberation Sans Bold: the cool skin's digits
 constexpr int kTile = 235;
 constexpr int kPitch = 236;
 constexpr int kSheet = 707;
+constexpr int kBackgroundWidth = 566; // the outer window size the board image is composed in
+constexpr int kBackgroundHeight = 558;
 
 QPainterPath TextPath(const QRawFont& font, const QString& text, qreal pixelSize) {
     QRawFont sized = font;
@@ -63,36 +65,39 @@ void Dither(QImage& image, quint32 seed) {
     }
 }
 
-// Draws at `scale` times the size with anti-aliasing, then turns every scale x scale block into one
-// pixel: opaque (the average colour of its covered samples) when at least half of it is covered,
+// Draws a w x h drawing at `scale` times its size (the picture's own scale, 1 or 2), over-sampled
+// `samples` times more in each direction with anti-aliasing, then turns every block of samples into
+// one pixel: opaque (the average colour of its covered samples) when at least half of it is covered,
 // otherwise `key`. The result has smooth shading inside and hard edges: no pixel blends into the
 // key colour. Opaque pixels never equal the key or any colour in `avoid`.
-QImage HardEdge(int w, int h, int scale, QRgb key, const std::function<void(QPainter&)>& draw,
+QImage HardEdge(int w, int h, int scale, int samples, QRgb key, const std::function<void(QPainter&)>& draw,
                 std::initializer_list<QRgb> avoid = {}) {
-    QImage big(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
+    const int outWidth = w * scale;
+    const int outHeight = h * scale;
+    QImage big(outWidth * samples, outHeight * samples, QImage::Format_ARGB32_Premultiplied);
     big.fill(Qt::transparent);
     {
         QPainter p(&big);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(scale, scale);
+        p.scale(scale * samples, scale * samples);
         draw(p);
     }
-    QImage out(w, h, QImage::Format_RGB32);
-    const int samples = scale * scale;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
+    QImage out(outWidth, outHeight, QImage::Format_RGB32);
+    const int perPixel = samples * samples;
+    for (int y = 0; y < outHeight; ++y) {
+        for (int x = 0; x < outWidth; ++x) {
             int a = 0, r = 0, g = 0, b = 0;
-            for (int sy = 0; sy < scale; ++sy) {
-                const auto* line = reinterpret_cast<const QRgb*>(big.constScanLine(y * scale + sy));
-                for (int sx = 0; sx < scale; ++sx) {
-                    const QRgb c = line[x * scale + sx];
+            for (int sy = 0; sy < samples; ++sy) {
+                const auto* line = reinterpret_cast<const QRgb*>(big.constScanLine(y * samples + sy));
+                for (int sx = 0; sx < samples; ++sx) {
+                    const QRgb c = line[x * samples + sx];
                     a += qAlpha(c);
                     r += qRed(c);
                     g += qGreen(c);
                     b += qBlue(c);
                 }
             }
-            if (a * 2 < samples * 255) {
+            if (a * 2 < perPixel * 255) {
                 out.setPixel(x, y, key);
                 continue;
             }
@@ -234,14 +239,16 @@ void DrawWordMark(QPainter& p, QRectF area, QRgb shade, QRgb light, int alpha) {
     p.drawPath(mark);
 }
 
-QImage WarmBackground() {
-    QImage img(566, 558, QImage::Format_RGB32);
+QImage WarmBackground(int scale) {
+    QImage img(kBackgroundWidth * scale, kBackgroundHeight * scale, QImage::Format_RGB32);
+    const QRect area(0, 0, kBackgroundWidth, kBackgroundHeight);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient base(0, 0, 0, img.height());
+    p.scale(scale, scale);
+    QLinearGradient base(0, 0, 0, area.height());
     base.setColorAt(0, QColor(0xf7, 0xe9, 0xcb));
     base.setColorAt(1, QColor(0xe6, 0xbf, 0x94));
-    p.fillRect(img.rect(), base);
+    p.fillRect(area, base);
     // A loose linen weave: faint crossing diagonals.
     for (int i = -600; i < 1200; i += 14) {
         p.setPen(QPen(Rgba(0x9b6a3a, 14), 1));
@@ -252,25 +259,27 @@ QImage WarmBackground() {
     QRadialGradient light(QPointF(150, 120), 420);
     light.setColorAt(0, Rgba(0xfffaf0, 120));
     light.setColorAt(1, Rgba(0xfffaf0, 0));
-    p.fillRect(img.rect(), light);
+    p.fillRect(area, light);
     QRadialGradient vignette(QPointF(283, 279), 420);
     vignette.setColorAt(0.55, Rgba(0x6b3c14, 0));
     vignette.setColorAt(1, Rgba(0x6b3c14, 70));
-    p.fillRect(img.rect(), vignette);
+    p.fillRect(area, vignette);
     DrawWordMark(p, QRectF(0, 0, 562, 458), 0x9c6a38, 0xfff6e4, 40);
     p.end();
     Dither(img, 11);
     return img;
 }
 
-QImage CoolBackground() {
-    QImage img(566, 558, QImage::Format_RGB32);
+QImage CoolBackground(int scale) {
+    QImage img(kBackgroundWidth * scale, kBackgroundHeight * scale, QImage::Format_RGB32);
+    const QRect area(0, 0, kBackgroundWidth, kBackgroundHeight);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient base(0, 0, 0, img.height());
+    p.scale(scale, scale);
+    QLinearGradient base(0, 0, 0, area.height());
     base.setColorAt(0, QColor(0x0c, 0x1a, 0x2f));
     base.setColorAt(1, QColor(0x0f, 0x35, 0x4c));
-    p.fillRect(img.rect(), base);
+    p.fillRect(area, base);
     // Soft out-of-focus lights.
     struct Glow {
         qreal x, y, r;
@@ -308,7 +317,7 @@ QImage CoolBackground() {
     QRadialGradient vignette(QPointF(283, 279), 430);
     vignette.setColorAt(0.5, Rgba(0x000000, 0));
     vignette.setColorAt(1, Rgba(0x000000, 90));
-    p.fillRect(img.rect(), vignette);
+    p.fillRect(area, vignette);
     DrawWordMark(p, QRectF(0, 0, 562, 458), 0x8fd0ff, 0x000000, 26);
     p.end();
     Dither(img, 23);
@@ -324,9 +333,9 @@ struct HeaderStyle {
     QRgb top, bottom, rim, panel, panelEdgeDark, panelEdgeLight, ornament;
 };
 
-QImage Header(const HeaderStyle& s) {
+QImage Header(const HeaderStyle& s, int scale) {
     constexpr int w = 558, h = 46;
-    return HardEdge(w, h, 4, kKeyColor, [&](QPainter& p) {
+    return HardEdge(w, h, scale, 4, kKeyColor, [&](QPainter& p) {
         QPainterPath body;
         body.addRoundedRect(QRectF(0, 0, w, h), 7, 7);
         QLinearGradient g(0, 0, 0, h);
@@ -389,34 +398,35 @@ bool LoadPictureFonts(const QString& fontsDir, QString* error) {
     return true;
 }
 
-QImage MakeDigitSheet(int skin) {
-    QImage sheet(kSheet, kSheet, QImage::Format_RGB32);
+QImage MakeDigitSheet(int skin, int scale) {
+    QImage sheet(kSheet * scale, kSheet * scale, QImage::Format_RGB32);
     sheet.fill(skin == 1 ? QColor(0x4a, 0x2c, 0x10) : QColor(0x02, 0x05, 0x0a)); // the separators
     for (int digit = 1; digit <= 9; ++digit) {
-        QImage tile(kTile, kTile, QImage::Format_RGB32);
+        QImage tile(kTile * scale, kTile * scale, QImage::Format_RGB32);
         QPainter p(&tile);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
         if (skin == 1)
             DrawWarmTile(p, digit);
         else
             DrawCoolTile(p, digit);
         p.end();
         QPainter s(&sheet);
-        s.drawImage(kPitch * ((digit - 1) % 3), kPitch * ((digit - 1) / 3), tile);
+        s.drawImage(kPitch * scale * ((digit - 1) % 3), kPitch * scale * ((digit - 1) / 3), tile);
     }
     return sheet;
 }
 
-QImage MakeBackground(int skin) {
-    return skin == 1 ? WarmBackground() : CoolBackground();
+QImage MakeBackground(int skin, int scale) {
+    return skin == 1 ? WarmBackground(scale) : CoolBackground(scale);
 }
 
-QImage MakeDot(int skin) {
+QImage MakeDot(int skin, int scale) {
     // A glossy ball; its brightest point stays well below white, the key of the line frames.
     const QRgb rim = skin == 1 ? 0x9e1c10 : 0x0a5fa8;
     const QRgb body = skin == 1 ? 0xe8501a : 0x1fb8f0;
     const QRgb shine = skin == 1 ? 0xffc27a : 0xb8f4ff;
-    return HardEdge(16, 16, 8, kKeyColor,
+    return HardEdge(16, 16, scale, 8, kKeyColor,
                     [&](QPainter& p) {
                         QRadialGradient g(QPointF(6.2, 5.8), 9.5);
                         g.setColorAt(0, QColor::fromRgb(shine));
@@ -429,15 +439,15 @@ QImage MakeDot(int skin) {
                     {0xffffffff});
 }
 
-QImage MakeHeader(int skin) {
+QImage MakeHeader(int skin, int scale) {
     if (skin == 1)
-        return Header({0x5a2616, 0x2a0d07, 0xc99a45, 0x33150b, 0x0d0301, 0x8a5a30, 0xd9a94e});
-    return Header({0x12263d, 0x050c17, 0x3fb0dc, 0x0a1b30, 0x000000, 0x2a5a80, 0x3fc6f0});
+        return Header({0x5a2616, 0x2a0d07, 0xc99a45, 0x33150b, 0x0d0301, 0x8a5a30, 0xd9a94e}, scale);
+    return Header({0x12263d, 0x050c17, 0x3fb0dc, 0x0a1b30, 0x000000, 0x2a5a80, 0x3fc6f0}, scale);
 }
 
-QImage MakeLock() {
+QImage MakeLock(int scale) {
     // White is the see-through colour, so no opaque pixel may be white.
-    return HardEdge(24, 28, 8, 0xffffffff, [](QPainter& p) {
+    return HardEdge(24, 28, scale, 8, 0xffffffff, [](QPainter& p) {
         // Shackle: a steel arch.
         QPainterPath shackle;
         shackle.moveTo(6.5, 14);
@@ -467,13 +477,14 @@ QImage MakeLock() {
     });
 }
 
-QImage MakeAboutPicture() {
+QImage MakeAboutPicture(int scale) {
     // A little board: three digit tiles and one taken cell that shows a landscape. Drawn four
     // times larger and scaled down; the picture is opaque, so smoothing is welcome here.
-    QImage big(132, 132, QImage::Format_RGB32);
+    QImage big(132 * scale, 132 * scale, QImage::Format_RGB32);
     big.fill(QColor(0x4a, 0x2c, 0x10));
     QPainter p(&big);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     const QRectF cells[4] = {QRectF(4, 4, 60, 60), QRectF(68, 4, 60, 60), QRectF(4, 68, 60, 60),
                              QRectF(68, 68, 60, 60)};
     const QString digits[4] = {QStringLiteral("7"), QStringLiteral("3"), QString(), QStringLiteral("9")};
@@ -508,7 +519,7 @@ QImage MakeAboutPicture() {
         p.drawPath(Centred(TextPath(g_sansBold, digits[i], 58), c.center()));
     }
     p.end();
-    return big.scaled(33, 33, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    return big.scaled(33 * scale, 33 * scale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB32);
 }
 

@@ -2,10 +2,11 @@
 //
 //   tarvelo_genassets FONTS_DIR GAME_DIR [CONTACT_SHEET.png]
 //
-// FONTS_DIR holds the bundled fonts (assets/fonts). The pictures go to GAME_DIR/datas, the sound and
-// music files to GAME_DIR itself, where the game looks for them. Every file is written atomically
-// and comes out byte for byte the same on every run. The optional third argument also writes a PNG
-// that shows all generated pictures side by side, for looking at them.
+// FONTS_DIR holds the bundled fonts (assets/fonts). The pictures go to GAME_DIR/datas, each at 1x and
+// drawn again at 2x beside it, the sound and music files to GAME_DIR itself, where the game looks for
+// them. Every file is written atomically and comes out byte for byte the same on every run. The
+// optional third argument also writes a PNG that shows all generated pictures side by side, for
+// looking at them.
 
 #include "data/RuntimeFiles.h"
 #include "tools/assets/FileOut.h"
@@ -78,37 +79,43 @@ int main(int argc, char** argv) {
     }
 
     namespace files = tarvelo::files;
-    const auto path = [&game](const char* relative) { return game + "/" + QString::fromLatin1(relative); };
+    // Every picture twice: at 1x under its own name, and drawn again at 2x under its double-size name.
+    const auto name = [](const char* picture, int scale) {
+        return QString::fromStdString(scale == 1 ? std::string(picture) : files::DoubleSizeFile(picture));
+    };
+    const auto path = [&game](const QString& relative) { return game + "/" + relative; };
     QList<QPair<QString, QImage>> shown;
     bool ok = true;
-    for (int skin = 1; skin <= 2; ++skin) {
-        const files::SkinPictures& names = files::SkinPicturesOf(skin);
-        const QImage sheet = MakeDigitSheet(skin);
-        const QImage background = MakeBackground(skin);
-        const QImage dot = MakeDot(skin);
-        const QImage header = MakeHeader(skin);
-        ok = Write(path(names.digitSheet), EncodeJpeg(sheet, 93)) && ok;
-        ok = Write(path(names.background), EncodeJpeg(background, 92)) && ok;
-        ok = Write(path(names.dot), EncodeBmp24(dot)) && ok;
-        ok = Write(path(names.header), EncodeBmp24(header)) && ok;
-        shown << qMakePair(QString::fromLatin1(names.digitSheet), sheet)
-              << qMakePair(QString::fromLatin1(names.background), background)
-              << qMakePair(QString::fromLatin1(names.header), header)
-              << qMakePair(QString::fromLatin1(names.dot), dot);
+    for (int scale = 1; scale <= 2; ++scale) {
+        for (int skin = 1; skin <= 2; ++skin) {
+            const files::SkinPictures& names = files::SkinPicturesOf(skin);
+            const QImage sheet = MakeDigitSheet(skin, scale);
+            const QImage background = MakeBackground(skin, scale);
+            const QImage dot = MakeDot(skin, scale);
+            const QImage header = MakeHeader(skin, scale);
+            ok = Write(path(name(names.digitSheet, scale)), EncodeJpeg(sheet, 93)) && ok;
+            ok = Write(path(name(names.background, scale)), EncodeJpeg(background, 92)) && ok;
+            ok = Write(path(name(names.dot, scale)), EncodeBmp24(dot)) && ok;
+            ok = Write(path(name(names.header, scale)), EncodeBmp24(header)) && ok;
+            shown << qMakePair(name(names.digitSheet, scale), sheet)
+                  << qMakePair(name(names.background, scale), background)
+                  << qMakePair(name(names.header, scale), header) << qMakePair(name(names.dot, scale), dot);
+        }
+        const QImage lock = MakeLock(scale);
+        const QImage about = MakeAboutPicture(scale);
+        ok = Write(path(name(files::LockPicture, scale)), EncodeBmp24(lock)) && ok;
+        ok = Write(path(name(files::AboutPicture, scale)), EncodeBmp24(about)) && ok;
+        shown << qMakePair(name(files::LockPicture, scale), lock)
+              << qMakePair(name(files::AboutPicture, scale), about);
     }
-    const QImage lock = MakeLock();
-    const QImage about = MakeAboutPicture();
-    ok = Write(path(files::LockPicture), EncodeBmp24(lock)) && ok;
-    ok = Write(path(files::AboutPicture), EncodeBmp24(about)) && ok;
-    shown << qMakePair(QString::fromLatin1(files::LockPicture), lock)
-          << qMakePair(QString::fromLatin1(files::AboutPicture), about);
 
-    ok = Write(path(files::MoveSound), MakeDropWav()) && ok;
+    ok = Write(path(QString::fromLatin1(files::MoveSound)), MakeDropWav()) && ok;
     try {
         for (const MusicFile& m : MakeMusic())
-            ok = Write(path(m.fileName.c_str()), QByteArray(reinterpret_cast<const char*>(m.bytes.data()),
-                                                            qsizetype(m.bytes.size()))) &&
-                 ok;
+            ok =
+                Write(path(QString::fromStdString(m.fileName)),
+                      QByteArray(reinterpret_cast<const char*>(m.bytes.data()), qsizetype(m.bytes.size()))) &&
+                ok;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvelo_genassets: music: %s\n", e.what());
         ok = false;

@@ -4,17 +4,20 @@
 Cars are vector drawings rendered on a studio backdrop, Buildings and Nature are photographs cropped to the
 board area, Girls are painted portraits over a softly blurred painted landscape. Every full picture is exactly
 562 x 458 (the board area, so the game never shows bands around it) and every thumbnail exactly 97 x 57, both
-saved as baseline JPEG.
+saved as baseline JPEG. Each also comes at twice the size (1124 x 916, 194 x 114) as <name>@2x.jpg beside it,
+made again from the source with the same crops, for a board drawn at more than 1x.
 
-Usage: make_pictures.py [--work DIR] [--out DIR] [--only cars,bulding,nature,girls]
-  --work  scratch folder for the downloaded .deb files and their unpacked trees (default /tmp/pictures-work)
-  --out   the runtime picture folder to write (default: assets/datas of this repository)
+Usage: make_pictures.py [--work DIR] [--out DIR] [--only cars,bulding,nature,girls] [--scales 1,2]
+  --work    scratch folder for the downloaded .deb files and their unpacked trees (default /tmp/pictures-work)
+  --out     the runtime picture folder to write (default: assets/datas of this repository)
+  --scales  which sizes to write: 1 (the pictures themselves), 2 (their double-size files), or both
 
 Needs python3-pil and librsvg2-bin (rsvg-convert); the data packages are fetched with `apt-get download` and
 unpacked with `dpkg -x` into the work folder, never installed. See README.md beside this file.
 """
 
 import argparse
+import functools
 import io
 import os
 import random
@@ -32,7 +35,7 @@ W, H = 562, 458  # the board area a full picture covers exactly
 TW, TH = 97, 57  # a gallery thumbnail control
 JPEG_QUALITY = 90
 JPEG_MIN_QUALITY = 85
-JPEG_MAX_BYTES = 100 * 1024
+JPEG_MAX_BYTES = 100 * 1024  # per 562 x 458 pixels: four times this for a 2x picture
 
 PACKAGES = [
     "tuxpaint-stamps-default",
@@ -256,35 +259,49 @@ def crop_box(size, centre_x, centre_y, width, aspect):
     return (left, top, left + bw, top + bh)
 
 
-def fit_photo(img, cx, cy, zoom):
-    """Crops a photograph to the board's shape around (CX, CY) and scales it to 562 x 458."""
+# Where a 2x picture needs more pixels than its source has: (what, source pixels, pixels drawn), filled
+# while the pictures are made and printed at the end, so the README's list can be checked against a run.
+LIMITED = []
+
+
+def note_if_enlarged(what, source_size, drawn_size):
+    if source_size[0] < drawn_size[0] - 0.5 or source_size[1] < drawn_size[1] - 0.5:
+        LIMITED.append((what, tuple(round(v) for v in source_size), tuple(round(v) for v in drawn_size)))
+
+
+def fit_photo(img, cx, cy, zoom, scale, what):
+    """Crops a photograph to the board's shape around (CX, CY) and scales it to 562 x 458 times SCALE, in one
+    Lanczos resampling from the source (up, where the source has fewer pixels than the picture)."""
     img = img.convert("RGB")
     box = crop_box(img.size, cx, cy, 1.0 / zoom, W / H)
-    return img.resize((W, H), Image.LANCZOS, box=box)
+    if scale > 1:
+        note_if_enlarged(what, (box[2] - box[0], box[3] - box[1]), (W * scale, H * scale))
+    return img.resize((W * scale, H * scale), Image.LANCZOS, box=box)
 
 
-def thumbnail(picture, item):
+def thumbnail(picture, item, scale):
+    """The thumbnail of a full picture made at the same SCALE: the same crop, 97 x 57 times SCALE."""
     box = crop_box(picture.size, item[0], item[1], item[2], TW / TH)
-    thumb = picture.resize((TW, TH), Image.LANCZOS, box=box, reducing_gap=3.0)
-    return thumb.filter(ImageFilter.UnsharpMask(radius=0.6, percent=40, threshold=1))
+    thumb = picture.resize((TW * scale, TH * scale), Image.LANCZOS, box=box, reducing_gap=3.0)
+    return thumb.filter(ImageFilter.UnsharpMask(radius=0.6 * scale, percent=40, threshold=1))
 
 
-def encode_jpeg(img, full_chroma):
+def encode_jpeg(img, full_chroma, scale):
     """Baseline JPEG at quality 90, stepping down to 85 at most while a full picture would pass 100 KB
-    (only the busiest photographs need it). Drawings keep full colour resolution (4:4:4) so their coloured
-    outlines stay clean; photographs use the usual 4:2:0."""
+    (400 KB at 2x: the same bytes per pixel; only the busiest photographs need it). Drawings keep full colour
+    resolution (4:4:4) so their coloured outlines stay clean; photographs use the usual 4:2:0."""
     for quality in range(JPEG_QUALITY, JPEG_MIN_QUALITY - 1, -1):
         buf = io.BytesIO()
         img.convert("RGB").save(buf, "JPEG", quality=quality, optimize=True, progressive=False,
                                 subsampling=0 if full_chroma else 2)
-        if len(buf.getvalue()) <= JPEG_MAX_BYTES:
+        if len(buf.getvalue()) <= JPEG_MAX_BYTES * scale * scale:
             break
     return buf.getvalue()
 
 
-def save_jpeg(img, path, full_chroma):
+def save_jpeg(img, path, full_chroma, scale):
     """Writes a baseline JPEG atomically (temporary file beside the target, flushed, renamed) and checks it."""
-    data = encode_jpeg(img, full_chroma)
+    data = encode_jpeg(img, full_chroma, scale)
     folder = os.path.dirname(path)
     fd, tmp = tempfile.mkstemp(prefix=".tmp-", suffix=".jpg", dir=folder)
     try:
@@ -306,8 +323,11 @@ def save_jpeg(img, path, full_chroma):
 # Categories
 
 
+@functools.lru_cache(maxsize=1)
 def render_svg(path, hide):
-    """Renders an SVG large with the elements named in HIDE left out; returns the drawing cropped to its ink."""
+    """Renders an SVG large with the elements named in HIDE (a tuple) left out; returns the drawing cropped to
+    its ink. At 2400 pixels wide it has more than enough pixels for a car in a 2x picture; the last render is
+    kept for the 2x picture made right after the 1x one."""
     ET.register_namespace("", "http://www.w3.org/2000/svg")
     for prefix, uri in [("xlink", "http://www.w3.org/1999/xlink"),
                         ("inkscape", "http://www.inkscape.org/namespaces/inkscape"),
@@ -329,52 +349,60 @@ def render_svg(path, hide):
     return img.crop(img.getchannel("A").getbbox())
 
 
-def make_car(work, item, seed):
-    car = render_svg(source_path(work, item["svg"]), item["hide"])
+# The makers below draw a full picture at SCALE times 562 x 458: every length in pixels (offsets, blur radii,
+# sharpening radii) is multiplied by SCALE, so the 2x picture is the 1x one at twice the resolution. The grain's
+# strength is per pixel and stays as it is.
+
+
+def make_car(work, item, seed, scale):
+    w, h = W * scale, H * scale
+    car = render_svg(source_path(work, item["svg"]), tuple(item["hide"]))
     top, horizon, floor_near, floor_far, light = item["backdrop"]
-    scale = min(item["fit"][0] * W / car.size[0], item["fit"][1] * H / car.size[1])
-    car = resize_rgba(car, (round(car.size[0] * scale), round(car.size[1] * scale)))
+    fit = min(item["fit"][0] * w / car.size[0], item["fit"][1] * h / car.size[1])
+    car = resize_rgba(car, (round(car.size[0] * fit), round(car.size[1] * fit)))
     cw, ch = car.size
-    ground = round(item["ground"] * H)  # where the tyres touch the floor
+    ground = round(item["ground"] * h)  # where the tyres touch the floor
     horizon_y = 0.58
     # wall and floor meet in a rounded cove (a smooth bend over a band of rows, no seam line); a spotlight
     # falls on the wall behind the car
-    bg = gradient((W, H), [(0.0, top), (horizon_y - 0.03, horizon), (horizon_y + 0.05, floor_near),
+    bg = gradient((w, h), [(0.0, top), (horizon_y - 0.03, horizon), (horizon_y + 0.05, floor_near),
                            (1.0, floor_far)])
-    bg = Image.composite(Image.new("RGB", (W, H), light), bg,
-                         soft_ellipse((W, H), [0.12 * W, 0.05 * H, 0.88 * W, 0.85 * H], 110, 70))
+    bg = Image.composite(Image.new("RGB", (w, h), light), bg,
+                         soft_ellipse((w, h), [0.12 * w, 0.05 * h, 0.88 * w, 0.85 * h], 110, 70 * scale))
     bg = vignette(bg, 0.30)
     out = bg.convert("RGBA")
-    x = (W - cw) // 2
+    x = (w - cw) // 2
     y = ground - ch
     if item["floor"] == "drop":
-        shadow = Image.new("RGBA", (W, H), (0, 0, 0, 0))
-        shadow.paste((0, 0, 0, 255), (x + 4, y + 12), car.getchannel("A").point(lambda v: int(v * 0.75)))
-        out.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(8)))
+        shadow = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        shadow.paste((0, 0, 0, 255), (x + 4 * scale, y + 12 * scale),
+                     car.getchannel("A").point(lambda v: int(v * 0.75)))
+        out.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(8 * scale)))
     if item["floor"] == "mirror":
         reflection = ImageOps.flip(car)
         # the reflection fades out within the upper half of the mirrored car
         fade = Image.linear_gradient("L").resize((cw, ch)).point(lambda v: int(max(0, 255 - 2 * v) * 0.26))
         reflection.putalpha(ImageChops.multiply(reflection.getchannel("A"), fade))
-        out.alpha_composite(reflection.filter(ImageFilter.GaussianBlur(1.2)), (x, ground - 2))
-        shadow = Image.new("RGBA", (W, H), (0, 0, 0, 0))
-        ImageDraw.Draw(shadow).ellipse([x + 0.04 * cw, ground - 8, x + 0.96 * cw, ground + 8], fill=(0, 0, 0, 170))
-        out.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(6)))
+        out.alpha_composite(reflection.filter(ImageFilter.GaussianBlur(1.2 * scale)), (x, ground - 2 * scale))
+        shadow = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        ImageDraw.Draw(shadow).ellipse([x + 0.04 * cw, ground - 8 * scale, x + 0.96 * cw, ground + 8 * scale],
+                                       fill=(0, 0, 0, 170))
+        out.alpha_composite(shadow.filter(ImageFilter.GaussianBlur(6 * scale)))
     out.alpha_composite(car, (x, y))
     return grain(out.convert("RGB"), 1.6, seed)
 
 
-def make_building(work, item):
+def make_building(work, item, scale):
     name, cx, cy, zoom, _ = item
     data = rcc_read(source_path(work, MONUMENTS_RCC), MONUMENTS_DIR + name)
-    pic = fit_photo(Image.open(io.BytesIO(data)), cx, cy, zoom)
-    return pic.filter(ImageFilter.UnsharpMask(radius=0.8, percent=25, threshold=3))
+    pic = fit_photo(Image.open(io.BytesIO(data)), cx, cy, zoom, scale, name)
+    return pic.filter(ImageFilter.UnsharpMask(radius=0.8 * scale, percent=25, threshold=3))
 
 
-def make_nature(work, item):
+def make_nature(work, item, scale):
     src, cx, cy, zoom, _ = item
-    pic = fit_photo(Image.open(source_path(work, src)), cx, cy, zoom)
-    return pic.filter(ImageFilter.UnsharpMask(radius=0.8, percent=20, threshold=3))
+    pic = fit_photo(Image.open(source_path(work, src)), cx, cy, zoom, scale, src[1])
+    return pic.filter(ImageFilter.UnsharpMask(radius=0.8 * scale, percent=20, threshold=3))
 
 
 def feather_cut_edges(img, width):
@@ -401,10 +429,13 @@ def feather_cut_edges(img, width):
     return img
 
 
-def make_girl(work, item, seed):
+def make_girl(work, item, seed, scale):
+    w, h = W * scale, H * scale
     land = Image.open(source_path(work, item["land"])).convert("RGB")
     box = crop_box(land.size, item["land_c"][0], item["land_c"][1], 1.0, W / H)
-    bg = land.resize((W, H), Image.LANCZOS, box=box).filter(ImageFilter.GaussianBlur(3.2))
+    if scale > 1:
+        note_if_enlarged(item["land"][1], (box[2] - box[0], box[3] - box[1]), (w, h))
+    bg = land.resize((w, h), Image.LANCZOS, box=box).filter(ImageFilter.GaussianBlur(3.2 * scale))
     bg = ImageEnhance.Color(bg).enhance(0.9)
     bg = ImageEnhance.Brightness(bg).enhance(0.94)
     bg = vignette(bg, 0.22)
@@ -414,17 +445,25 @@ def make_girl(work, item, seed):
     por = por.crop(por.getchannel("A").getbbox())
     if item["mirror"]:
         por = ImageOps.mirror(por)
-    scale = min(item["h"] * H / por.size[1], 0.98 * W / por.size[0])
-    por = resize_rgba(por, (round(por.size[0] * scale), round(por.size[1] * scale)))
-    x = round(item["x"] * W - por.size[0] / 2)
-    y = H - por.size[1]
+    fit = min(item["h"] * h / por.size[1], 0.98 * w / por.size[0])
+    if scale > 1:
+        note_if_enlarged(item["portrait"][1], por.size, (por.size[0] * fit, por.size[1] * fit))
+    por = resize_rgba(por, (round(por.size[0] * fit), round(por.size[1] * fit)))
+    x = round(item["x"] * w - por.size[0] / 2)
+    y = h - por.size[1]
     out = bg.convert("RGBA")
     # a faint dark halo lifts the figure off the blurred landscape
-    halo = Image.new("RGBA", (W, H), (0, 0, 0, 0))
+    halo = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     halo.paste((10, 10, 20, 255), (x, y), por.getchannel("A").point(lambda v: int(v * 0.45)))
-    out.alpha_composite(halo.filter(ImageFilter.GaussianBlur(10)))
+    out.alpha_composite(halo.filter(ImageFilter.GaussianBlur(10 * scale)))
     out.alpha_composite(por, (x, y))
     return grain(out.convert("RGB"), 0.8, seed)
+
+
+def double_size_name(name):
+    """The name of a picture's double-size file, as the game forms it: "1.jpg" -> "1@2x.jpg"."""
+    stem, ext = os.path.splitext(name)
+    return stem + "@2x" + ext
 
 
 def main():
@@ -433,16 +472,21 @@ def main():
     ap.add_argument("--work", default="/tmp/pictures-work")
     ap.add_argument("--out", default=os.path.normpath(os.path.join(here, "..", "..", "assets", "datas")))
     ap.add_argument("--only", default="cars,bulding,nature,girls")
+    ap.add_argument("--scales", default="1,2")
     args = ap.parse_args()
+    scales = [int(v) for v in args.scales.split(",")]
+    if not scales or any(v not in (1, 2) for v in scales):
+        sys.exit("--scales takes 1, 2 or 1,2")
     fetch_packages(args.work)
 
     makers = {
-        "cars": ("car", [lambda s=s, i=i: make_car(args.work, s, 100 + i) for i, s in enumerate(CARS)],
+        "cars": ("car", [lambda k, s=s, i=i: make_car(args.work, s, 100 + i, k) for i, s in enumerate(CARS)],
                  [s["thumb"] for s in CARS]),
-        "bulding": ("bulding", [lambda s=s: make_building(args.work, s) for s in BUILDINGS],
+        "bulding": ("bulding", [lambda k, s=s: make_building(args.work, s, k) for s in BUILDINGS],
                     [s[4] for s in BUILDINGS]),
-        "nature": ("nature", [lambda s=s: make_nature(args.work, s) for s in NATURE], [s[4] for s in NATURE]),
-        "girls": ("girls", [lambda s=s, i=i: make_girl(args.work, s, 300 + i) for i, s in enumerate(GIRLS)],
+        "nature": ("nature", [lambda k, s=s: make_nature(args.work, s, k) for s in NATURE],
+                   [s[4] for s in NATURE]),
+        "girls": ("girls", [lambda k, s=s, i=i: make_girl(args.work, s, 300 + i, k) for i, s in enumerate(GIRLS)],
                   [s["thumb"] for s in GIRLS]),
     }
     for folder in args.only.split(","):
@@ -450,12 +494,17 @@ def main():
         drawn = folder in ("cars", "girls")
         os.makedirs(os.path.join(args.out, folder), exist_ok=True)
         for j, (build, thumb_crop) in enumerate(zip(builders, thumbs), start=1):
-            picture = build()
-            assert picture.size == (W, H), picture.size
-            save_jpeg(picture, os.path.join(args.out, folder, "%d.jpg" % j), drawn)
-            save_jpeg(thumbnail(picture, thumb_crop), os.path.join(args.out, folder, "%s%d.jpg" % (prefix, j)),
-                      drawn)
-            print("%s/%d.jpg and %s%d.jpg" % (folder, j, prefix, j))
+            for scale in scales:
+                picture = build(scale)
+                assert picture.size == (W * scale, H * scale), picture.size
+                full, thumb = "%d.jpg" % j, "%s%d.jpg" % (prefix, j)
+                if scale == 2:
+                    full, thumb = double_size_name(full), double_size_name(thumb)
+                save_jpeg(picture, os.path.join(args.out, folder, full), drawn, scale)
+                save_jpeg(thumbnail(picture, thumb_crop, scale), os.path.join(args.out, folder, thumb), drawn, scale)
+                print("%s/%s and %s" % (folder, full, thumb))
+    for what, source, drawn_size in LIMITED:
+        print("2x limited by its source: %s has %dx%d pixels for %dx%d" % (what, *source, *drawn_size))
 
 
 if __name__ == "__main__":

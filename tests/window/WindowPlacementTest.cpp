@@ -1,0 +1,112 @@
+// The window's size and state kept between runs: the file's round trip, and what a missing,
+// damaged or impossible file gives.
+
+#include "ui/WindowPlacement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+TEST(WindowPlacement, WrittenPlacementsReadBackAndTheFolderIsMadePrivate) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config/tarvelo/window.conf"));
+    for (const WindowPlacement& placement :
+         {WindowPlacement{QSize(1200, 900), false, false}, WindowPlacement{QSize(700, 600), true, false},
+          WindowPlacement{QSize(560, 514), false, true}, WindowPlacement{QSize(800, 700), true, true}}) {
+        QString error;
+        ASSERT_TRUE(WriteWindowPlacement(path, placement, &error)) << error.toStdString();
+        EXPECT_EQ(ReadWindowPlacement(path), placement);
+    }
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("config/tarvelo"))).permissions() &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST(WindowPlacement, MissingDamagedOrImpossibleFilesGiveTheDefault) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("window.conf"));
+    EXPECT_EQ(ReadWindowPlacement(path), WindowPlacement{});
+    struct Case {
+        const char* what;
+        QByteArray text;
+        WindowPlacement expected;
+    };
+    const Case cases[] = {
+        {"smaller than the smallest window", "width=400\nheight=300\nmaximized=1\n", {QSize(), true, false}},
+        {"one side missing", "width=900\n", {}},
+        {"not numbers", "width=big\nheight=tall\nfullscreen=yes\n", {}},
+        {"absurdly large", "width=900000\nheight=700\n", {}},
+        {"binary garbage", QByteArray("\x00\xff=\x01\nwidth=\x02", 11), {}},
+        {"spaces and unknown keys", " width = 900 \nheight=700\ncolour=3\nfullscreen=1\n", {QSize(900, 700), false, true}},
+    };
+    for (const Case& c : cases) {
+        WriteText(path, c.text);
+        EXPECT_EQ(ReadWindowPlacement(path), c.expected) << c.what;
+    }
+    // A folder where the file should be, and a file far too large to be one, are not read.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.conf")));
+    EXPECT_EQ(ReadWindowPlacement(dir.filePath(QStringLiteral("folder.conf"))), WindowPlacement{});
+    WriteText(path, "width=900\nheight=700\n" + QByteArray(8192, '#'));
+    EXPECT_EQ(ReadWindowPlacement(path), WindowPlacement{});
+    // Writing where no folder can be made fails and says so.
+    WriteText(dir.filePath(QStringLiteral("blocker")), "x");
+    QString error;
+    EXPECT_FALSE(WriteWindowPlacement(dir.filePath(QStringLiteral("blocker/tarvelo/window.conf")),
+                                      WindowPlacement{QSize(900, 700)}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(WindowPlacement, TheFileLivesInTheUsersConfigFolder) {
+    EXPECT_EQ(WindowPlacementFile(QStringLiteral("/x/conf"), QStringLiteral("/home/a")),
+              QStringLiteral("/x/conf/tarvelo/window.conf"));
+    // A relative or empty XDG_CONFIG_HOME is ignored, as the XDG rules say.
+    EXPECT_EQ(WindowPlacementFile(QStringLiteral("conf"), QStringLiteral("/home/a")),
+              QStringLiteral("/home/a/.config/tarvelo/window.conf"));
+    EXPECT_EQ(WindowPlacementFile(QString(), QStringLiteral("/home/a/")),
+              QStringLiteral("/home/a/.config/tarvelo/window.conf"));
+    EXPECT_TRUE(WindowPlacementFile(QString(), QString()).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowPlacement, PicturesAtTwiceThePixelsAreDecodedForAWindowThatOpensAbove1x) {
+    struct Case {
+        WindowPlacement kept;
+        const char* scale;
+        const char* screens;
+        int expected;
+    };
+    const Case cases[] = {
+        {{}, "", "", 1},
+        {{QSize(560, 514)}, "1", "1", 1},
+        {{QSize(561, 514)}, "", "", 2},
+        {{QSize(), true, false}, "", "", 2},
+        {{QSize(), false, true}, "", "", 2},
+        {{}, "2", "", 2},
+        {{}, "1.25", "", 2},
+        {{}, "0.5", "", 1},
+        {{}, "", "1;2", 2},
+        {{}, "", "DP-1=1;HDMI-1=1.5", 2},
+        {{}, "", "DP-1=1", 1},
+        {{}, "big", "x=y", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartupPictureScale(c.kept, QString::fromLatin1(c.scale), QString::fromLatin1(c.screens)),
+                  c.expected)
+            << c.scale << " / " << c.screens;
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// The main window at any size: the controls, their fonts and the board scaled by one factor with
+// the client area; full screen; the window's size and state kept for the next run.
+
+#include "ui/MainWindow.h"
+
+#include "session/GameSession.h"
+#include "ui/BoardArea.h"
+#include "ui/BoardGeometry.h"
+#include "ui/BoardRenderer.h"
+#include "ui/Fonts.h"
+#include "ui/PictureControl.h"
+#include "ui/WindowPlacement.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+// How long after the last change of size the window's placement is written: a drag of the
+// window's edge gives many sizes, and only the last one matters.
+constexpr int PlacementDelay = 500; // ms
+
+} // namespace
+
+void MainWindow::ApplyStage() {
+    const board::Stage& stage = boardArea_->CurrentStage();
+    for (const LayoutPlace& place : layoutPlaces_) {
+        QRect rect = stage.LogicalRect(place.rect);
+        if (place.widget->parentWidget() != boardArea_)
+            rect.translate(-place.widget->parentWidget()->pos());
+        place.widget->setGeometry(rect);
+    }
+    const double s = stage.scale;
+    if (s != layoutScale_) {
+        layoutScale_ = s;
+        const auto scaled = [s](int pixels) { return static_cast<int>(std::lround(pixels * s)); };
+        const int line = std::max(1, scaled(1));
+        const QFont names = PanelNameFont(scaled(11));
+        for (QLabel* label : {firstNameLabel_, secondNameLabel_, differenceHeading_})
+            label->setFont(names);
+        const QFont totals = PanelNumberFont(scaled(28), false);
+        firstTotalLabel_->setFont(totals);
+        secondTotalLabel_->setFont(totals);
+        differenceLabel_->setFont(PanelNumberFont(scaled(32), true));
+        const QFont headings = HeadingFont(scaled(20));
+        for (QLabel* heading : galleryHeadings_) {
+            heading->setFont(headings);
+            heading->setLineWidth(line);
+        }
+        scorePanel_->setLineWidth(line);
+        differenceFrame_->setLineWidth(line);
+        headerPicture_->SetScale(s);
+        for (int k = 1; k <= tarvelo::PictureCount; ++k)
+            thumbnails_[k]->SetScale(s);
+    }
+    if (renderer_->FollowStage())
+        ShowPicturesAgain();
+    // The keys' marks follow their cell or thumbnail.
+    if (keyboardCell_)
+        renderer_->MarkCell(keyboardCell_);
+    if (galleryFocus_ != 0)
+        MarkGalleryFocus();
+    PlacementChanged();
+}
+
+void MainWindow::ShowPicturesAgain() {
+    headerPicture_->SetPicture(renderer_->KeyedHeader());
+    if (thumbnails_[1]->isVisible()) {
+        const int focus = galleryFocus_;
+        ShowGallery();
+        galleryFocus_ = focus;
+    }
+}
+
+void MainWindow::MarkGalleryFocus() {
+    const int margin = boardArea_->CurrentStage().Logical(8);
+    renderer_->MarkRect(thumbnails_[galleryFocus_]->geometry().adjusted(-margin, -margin, margin, margin),
+                        !session_.PictureOpen(galleryFocus_));
+}
+
+void MainWindow::FullScreenCommand(bool on) {
+    if (on == isFullScreen())
+        return;
+    if (on)
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    else
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+}
+
+void MainWindow::ShowAsLeft() {
+    const WindowPlacement kept = ReadWindowPlacement(folders_.windowPlacement);
+    QSize client = kept.clientSize;
+    // A size kept on a larger screen than this one's room for windows falls back to the default.
+    if (QScreen* screen = this->screen(); screen != nullptr && !client.isEmpty()) {
+        const QSize room = screen->availableGeometry().size();
+        const QSize frame = sizeHint() - boardArea_->sizeHint(); // the menu bar
+        if (client.width() + frame.width() > room.width() || client.height() + frame.height() > room.height())
+            client = QSize();
+    }
+    if (!client.isEmpty()) {
+        resize(client + (sizeHint() - boardArea_->sizeHint()));
+        normalClientSize_ = client;
+    }
+    Qt::WindowStates state = Qt::WindowNoState;
+    if (kept.maximized)
+        state |= Qt::WindowMaximized;
+    if (kept.fullScreen)
+        state |= Qt::WindowFullScreen;
+    setWindowState(state);
+    show();
+}
+
+void MainWindow::PlacementChanged() {
+    fullScreenAction_->setChecked(isFullScreen());
+    if (!isMaximized() && !isFullScreen() && isVisible())
+        normalClientSize_ = boardArea_->size();
+    if (folders_.windowPlacement.isEmpty() || !isVisible())
+        return;
+    if (placementTimer_ == nullptr) {
+        placementTimer_ = new QTimer(this);
+        placementTimer_->setSingleShot(true);
+        placementTimer_->setInterval(PlacementDelay);
+        connect(placementTimer_, &QTimer::timeout, this, &MainWindow::KeepPlacement);
+    }
+    placementTimer_->start();
+}
+
+void MainWindow::KeepPlacement() {
+    if (placementTimer_ != nullptr)
+        placementTimer_->stop();
+    if (folders_.windowPlacement.isEmpty())
+        return;
+    WindowPlacement placement;
+    placement.clientSize = normalClientSize_;
+    placement.maximized = isMaximized();
+    placement.fullScreen = isFullScreen();
+    if (placement == ReadWindowPlacement(folders_.windowPlacement))
+        return;
+    QString error;
+    // Only the window's size is lost when this fails; the player is not bothered with it.
+    if (!WriteWindowPlacement(folders_.windowPlacement, placement, &error))
+        qWarning("tarvelo: the window's size is not kept: %s", qPrintable(error));
+}
