@@ -7,6 +7,7 @@
 // process.
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,13 +54,19 @@ inline void ReportMemory(const char* moment, const char* part, long kb) {
     std::fflush(stdout);
 }
 
-// The resident memory of the process now, and the shared libraries it has mapped: how many, and how
-// much of them is resident.
+// The resident memory of the process now, its private anonymous part (the heaps, thread stacks and
+// whatever the program allocated), and the shared libraries it has mapped: how many, and how much of
+// them is resident.
 inline void ReportResident(const char* moment) {
+    // TARVELO_BENCH_SMAPS=FOLDER keeps a copy of every mapping's figures at each moment, for a closer look.
+    if (const char* folder = std::getenv("TARVELO_BENCH_SMAPS")) {
+        std::ifstream from("/proc/self/smaps");
+        std::ofstream(std::string(folder) + "/" + std::to_string(getpid()) + "-" + moment) << from.rdbuf();
+    }
     std::ifstream smaps("/proc/self/smaps");
     std::string line, mapping;
     std::set<std::string> libraries;
-    long total = 0, inLibraries = 0;
+    long total = 0, inLibraries = 0, anonymous = 0;
     while (std::getline(smaps, line)) {
         const size_t space = line.find(' ');
         if (space != std::string::npos && line.find('-') < space) { // a mapping's first line
@@ -72,10 +79,13 @@ inline void ReportResident(const char* moment) {
             total += kb;
             if (mapping.find(".so") != std::string::npos)
                 inLibraries += kb;
+        } else if (line.rfind("Anonymous:", 0) == 0) {
+            anonymous += std::atol(line.c_str() + 10);
         }
     }
     ReportMemory(moment, "resident", total);
     ReportMemory(moment, "libraries", inLibraries);
+    ReportMemory(moment, "anonymous", anonymous);
     ReportMemory(moment, "library-count", long(libraries.size()));
 }
 

@@ -9,14 +9,17 @@
 // The game is played by this program itself in a child process (--game-child) the way app/main.cpp
 // runs it: the pictures decoding from the start, the real sound layer opening in the background once
 // the window is on screen, the real main window (the seven others are built after its first
-// paint), the runtime folder the build laid out. It runs twice per round: with SDL's dummy audio
+// paint), the runtime folder the build laid out, and always the fourth track first (the one whose
+// instruments take the most memory). It runs twice per round: with SDL's dummy audio
 // driver, so that its music really plays, and with the audio driver SDL picks on this machine (on
 // a machine without a sound card that is ALSA, which takes a while to fail).
 //
 // The windows go to the X server named by DISPLAY or, when there is none, to an Xvfb started for the
 // run: the real X11 path with its round trips and shared-memory backing store. --platform offscreen
 // uses Qt's offscreen platform instead. --rounds N sets the rounds (5). --compare PATH adds the game
-// as another build of this program plays it (dummy audio), for trying a change side by side.
+// as another build of this program plays it (dummy audio), for trying a change side by side. With
+// TARVELO_BENCH_SMAPS=FOLDER in the environment each game run leaves its /proc/self/smaps at every
+// moment measured there (PID-moment), to see which mapping holds what.
 //
 // Prints the medians and both ratios, game over floor; never fails on a figure, only when a program
 // cannot be run.
@@ -115,8 +118,11 @@ int RunGame(int argc, char** argv, const QString& playerFolder) {
 
     ReportingPrompt prompt;
     SdlMusicPlayer player(sound);
+    // Always the same first track, the one whose instruments take the most memory (the fourth), so
+    // that runs and builds compare; the game picks one at random.
     MusicController audio(
-        sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles);
+        sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles,
+        [](int, int hi) { return hi; });
     GameWindows windows(folders, prompt, &audio);
     startup::ReportStep("windows");
     windows.Main().Start(&pictures);
@@ -391,6 +397,17 @@ int RunBenchmark(int argc, char** argv) {
             platform = argv[++i];
         else if (arg == "--compare" && i + 1 < argc)
             compared = argv[++i];
+        else {
+            std::printf(
+                "usage: bench_startup [--rounds N] [--platform xcb|offscreen] [--compare PATH]\n"
+                "  --rounds N      rounds of the floor and each game series (5)\n"
+                "  --platform P    Qt platform: xcb on DISPLAY or a private Xvfb (the default), or "
+                "offscreen\n"
+                "  --compare PATH  also plays the game as another build of this program does (dummy audio)\n"
+                "TARVELO_BENCH_SMAPS=FOLDER keeps each game run's /proc/self/smaps at every moment "
+                "measured.\n");
+            return arg == "--help" ? 0 : 2;
+        }
     }
 
     PrivateXServer xserver;
@@ -492,9 +509,10 @@ int RunBenchmark(int argc, char** argv) {
                  {"music", "music playing"},
                  {"off", "music switched off after it played"}}) {
             const double rss = s.Memory(moment, "resident");
-            std::printf("    %-40s %6.1f MB  %.2f x   libraries %3.0f mapped, %5.1f MB resident\n",
+            std::printf("    %-40s %6.1f MB  %.2f x   libraries %3.0f mapped, %5.1f MB resident; anonymous "
+                        "%5.1f MB\n",
                         label.c_str(), rss, rss / floorPeak, s.Memory(moment, "library-count"),
-                        s.Memory(moment, "libraries"));
+                        s.Memory(moment, "libraries"), s.Memory(moment, "anonymous"));
         }
         std::printf("    synthesizer (music playing - switched off) %5.1f MB; ",
                     s.Memory("music", "resident") - s.Memory("off", "resident"));

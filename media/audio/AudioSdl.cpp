@@ -20,10 +20,12 @@
 
 namespace {
 
-constexpr int EffectChannel = 0;
-
 // SDL's audio is process-wide.
 std::atomic<bool> g_deviceInUse{false};
+std::atomic<SdlSound::MixTap> g_mixTap{nullptr};
+
+// The effect is mixed in at SDL's full volume, unchanged, as the game has always played it.
+constexpr int FullVolume = SDL_MIX_MAXVOLUME;
 
 void PutLe(QByteArray& bytes, int offset, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i)
@@ -60,11 +62,15 @@ QByteArray AlertWav() {
 
 // The loaded libraries. Only called once an opening has loaded them: every call below is reached
 // through an open device.
-const SdlMixerApi& Sdl() {
-    return *LoadSdlMixer(nullptr);
+const SoundLibraryApi& Sdl() {
+    return *LoadSoundLibraries(nullptr);
 }
 
 } // namespace
+
+void SdlSound::SetMixTap(MixTap tap) {
+    g_mixTap = tap;
+}
 
 SdlSound::DeviceResult SdlSound::OpenDevice() {
     auto failed = [](const char* error) {
@@ -74,22 +80,34 @@ SdlSound::DeviceResult SdlSound::OpenDevice() {
                        .arg(QString::fromUtf8(error))};
     };
     QString loadError;
-    const SdlMixerApi* sdl = LoadSdlMixer(&loadError);
+    const SoundLibraryApi* sdl = LoadSoundLibraries(&loadError);
     if (sdl == nullptr)
         return failed(loadError.toUtf8().constData());
-    // SDL's event subsystem, which the audio init starts, would otherwise catch SIGINT/SIGTERM
-    // and turn them into events nobody reads: the game would ignore being told to quit.
+    // SDL's audio alone, with the driver SDL_AUDIODRIVER names or SDL's first that works: what
+    // SDL_InitSubSystem(SDL_INIT_AUDIO) does without starting SDL's event subsystem as well, which the
+    // game does not use (Qt has the events) and which costs some 400 kB. Should a later change start
+    // it, it must not catch SIGINT/SIGTERM: they would become events nobody reads, and the game would
+    // ignore being told to quit.
     sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (sdl->AudioInit(nullptr) != 0)
         return failed(sdl->GetError());
-    sdl->Init(MIX_INIT_MID);
-    if (sdl->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // The device the game has always asked for: 44.1 kHz 16-bit stereo in buffers of 1024 frames,
+    // taking another rate or channel count when the device has no other.
+    SDL_AudioSpec wanted{};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = &SdlSound::Mix;
+    wanted.userdata = this;
+    device_ = sdl->OpenAudioDevice(nullptr, 0, &wanted, &spec_,
+                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device_ == 0) {
         const QByteArray error = sdl->GetError();
-        sdl->Quit();
-        sdl->QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->AudioQuit();
         return failed(error.constData());
     }
-    sdl->AllocateChannels(1);
+    sdl->PauseAudioDevice(device_, 0); // the callback runs from here on
     return {true, QStringLiteral("Audio driver %1").arg(QString::fromUtf8(sdl->GetCurrentAudioDriver()))};
 }
 
@@ -127,7 +145,7 @@ void SdlSound::OpenInBackground() {
     const DeviceResult result = OpenDevice();
     deviceOpened_ = result.open;
     // SDL keeps the text of its last error for each thread and frees it only for its own threads.
-    if (const SdlMixerApi* sdl = LoadSdlMixer(nullptr))
+    if (const SoundLibraryApi* sdl = LoadSoundLibraries(nullptr))
         sdl->TLSCleanup();
     // Queued to the user-interface thread; dropped with readyContext_ if the sound is destroyed
     // first (its destructor waits for this thread before that).
@@ -154,42 +172,96 @@ SdlSound::~SdlSound() {
         g_deviceInUse = false;
     if (!deviceOpened_)
         return;
-    Sdl().HaltChannel(-1);
-    if (effect_)
-        Sdl().FreeChunk(effect_);
-    if (alert_)
-        Sdl().FreeChunk(alert_);
-    Sdl().CloseAudio();
-    Sdl().Quit();
-    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().CloseAudioDevice(device_); // the callback has ended when it returns
+    Sdl().AudioQuit();
     g_deviceInUse = false;
 }
 
-Mix_Chunk* SdlSound::AlertChunk() {
-    if (!alert_) {
+void SdlSound::Mix(void* self, std::uint8_t* stream, int length) {
+    auto* sound = static_cast<SdlSound*>(self);
+    std::memset(stream, sound->spec_.silence, size_t(length));
+    if (sound->music_)
+        sound->music_->Render(stream, length);
+    if (sound->effectLeft_ > 0) {
+        const std::size_t bytes = std::min(sound->effectLeft_, size_t(length));
+        Sdl().MixAudioFormat(stream, sound->effectAt_, sound->spec_.format, Uint32(bytes), FullVolume);
+        sound->effectAt_ += bytes;
+        sound->effectLeft_ -= bytes;
+    }
+    if (const MixTap tap = g_mixTap)
+        tap(stream, length);
+}
+
+SdlSound::Chunk SdlSound::LoadChunk(SDL_RWops* source) const {
+    const SoundLibraryApi& sdl = Sdl();
+    SDL_AudioSpec wav{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!sdl.LoadWAV_RW(source, 1, &wav, &samples, &length)) // closes the source, or a null one
+        return {};
+    // Converted once, on loading, by SDL's converter, over whole frames of the file: the samples the
+    // game has always played.
+    const int frameBytes = ((wav.format & 0xFF) / 8) * wav.channels;
+    Chunk chunk;
+    if (wav.format == spec_.format && wav.channels == spec_.channels && wav.freq == spec_.freq) {
+        chunk.assign(samples, samples + length);
+    } else {
+        SDL_AudioCVT converter{};
+        if (sdl.BuildAudioCVT(&converter, wav.format, wav.channels, wav.freq, spec_.format, spec_.channels,
+                              spec_.freq) >= 0) {
+            converter.len = int(length & ~Uint32(frameBytes - 1));
+            chunk.assign(size_t(converter.len) * size_t(converter.len_mult), 0);
+            std::memcpy(chunk.data(), samples, size_t(converter.len));
+            converter.buf = chunk.data();
+            if (sdl.ConvertAudio(&converter) == 0)
+                chunk.resize(size_t(converter.len_cvt));
+            else
+                chunk.clear();
+        }
+    }
+    sdl.FreeWAV(samples);
+    // Only whole frames of the device are played.
+    const std::size_t deviceFrame = size_t(SDL_AUDIO_BITSIZE(spec_.format) / 8) * spec_.channels;
+    chunk.resize(chunk.size() - chunk.size() % deviceFrame);
+    return chunk;
+}
+
+const SdlSound::Chunk& SdlSound::AlertChunk() {
+    if (alert_.empty()) {
         const QByteArray wav = AlertWav();
-        alert_ = Sdl().LoadWAV_RW(Sdl().RWFromConstMem(wav.constData(), int(wav.size())), 1);
+        alert_ = LoadChunk(Sdl().RWFromConstMem(wav.constData(), int(wav.size())));
     }
     return alert_;
+}
+
+void SdlSound::StartEffect(const Chunk* chunk) {
+    Sdl().LockAudioDevice(device_);
+    effectAt_ = chunk ? chunk->data() : nullptr;
+    effectLeft_ = chunk ? chunk->size() : 0;
+    Sdl().UnlockAudioDevice(device_);
+}
+
+void SdlSound::SetMusic(SdlMusicPlayer* player) {
+    Sdl().LockAudioDevice(device_);
+    music_ = player;
+    Sdl().UnlockAudioDevice(device_);
 }
 
 void SdlSound::PlayEffect(const QString& wavPath) {
     if (!open_)
         return;
-    // The channel may still be playing the old chunk: halt it before the chunk is freed.
-    Sdl().HaltChannel(EffectChannel);
-    if (effect_) {
-        Sdl().FreeChunk(effect_);
-        effect_ = nullptr;
-    }
-    effect_ = Sdl().LoadWAV(QFile::encodeName(wavPath).constData());
-    if (Mix_Chunk* chunk = effect_ ? effect_ : AlertChunk())
-        Sdl().PlayChannel(EffectChannel, chunk, 0);
+    // The effect still playing is cut short, and its samples are let go only once the callback no
+    // longer reads them.
+    StartEffect(nullptr);
+    effect_ = LoadChunk(Sdl().RWFromFile(QFile::encodeName(wavPath).constData(), "rb"));
+    const Chunk& chunk = effect_.empty() ? AlertChunk() : effect_;
+    if (!chunk.empty())
+        StartEffect(&chunk);
 }
 
 void SdlSound::StopEffects() {
     if (open_)
-        Sdl().HaltChannel(-1);
+        StartEffect(nullptr);
 }
 
 QStringList SdlMusicPlayer::DefaultSoundFonts() {
@@ -242,16 +314,15 @@ void SdlMusicPlayer::Detach() {
     device_ = nullptr;
 }
 
-void SdlMusicPlayer::Render(void* self, unsigned char* stream, int length) {
+void SdlMusicPlayer::Render(std::uint8_t* stream, int length) {
     // SDL's audio thread, with the device locked: the user-interface thread changes nothing here
-    // without taking that lock (by setting or clearing the hook).
-    auto* player = static_cast<SdlMusicPlayer*>(self);
-    Synth* synth = player->synth_;
+    // without taking that lock (by starting or stopping the rendering).
+    Synth* synth = synth_;
     int filled = 0;
-    if (synth && player->playing_) {
-        // As SDL2_mixer plays FluidSynth's music: 4096 frames of 16-bit stereo at a time, converted
-        // to the device's format.
-        constexpr int Frames = 4096;
+    if (synth && playing_) {
+        // FluidSynth's music as the game has always rendered it, RenderFrames of 16-bit stereo at a
+        // time, converted to the device's format.
+        constexpr int Frames = RenderFrames;
         static thread_local std::array<std::int16_t, 2 * Frames> rendered;
         while (filled < length) {
             const int got = Sdl().AudioStreamGet(synth->stream, stream + filled, length - filled);
@@ -268,21 +339,21 @@ void SdlMusicPlayer::Render(void* self, unsigned char* stream, int length) {
         // The player has ended (FluidSynth lets the last notes ring out first): what remains of the
         // rendered sound is dropped, and a notice goes to the user-interface thread.
         if (Sdl().FluidPlayerGetStatus(synth->player) != FLUID_PLAYER_PLAYING) {
-            player->playing_ = false;
-            const unsigned serial = player->playSerial_;
+            playing_ = false;
+            const unsigned serial = playSerial_;
             QMetaObject::invokeMethod(
-                &player->noticeContext_,
-                [player, serial] {
-                    if (serial != player->playSerial_ || !player->notice_)
+                &noticeContext_,
+                [this, serial] {
+                    if (serial != playSerial_ || !notice_)
                         return;
-                    const std::function<void()> notice = player->notice_;
+                    const std::function<void()> notice = notice_;
                     notice();
                 },
                 Qt::QueuedConnection);
         }
     }
     if (filled < length)
-        std::memset(stream + filled, 0, size_t(length - filled));
+        std::memset(stream + filled, device_->spec_.silence, size_t(length - filled));
 }
 
 bool SdlMusicPlayer::Open(const QString& path, QString* error) {
@@ -340,11 +411,8 @@ bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QStr
             *error = text;
         return false;
     };
-    const SdlMixerApi& sdl = Sdl();
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (sdl.QuerySpec(&rate, &format, &channels) == 0)
-        return fail(QString::fromUtf8(sdl.GetError()));
+    const SoundLibraryApi& sdl = Sdl();
+    const int rate = device_->spec_.freq;
     // FluidSynth's warnings (a channel without an instrument) would go to the standard error.
     sdl.FluidSetLogFunction(FLUID_WARN, nullptr, nullptr);
     synth_ = new Synth;
@@ -356,7 +424,7 @@ bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QStr
     synth_->synth = sdl.NewFluidSynth(synth_->settings);
     if (!synth_->synth)
         return fail(QStringLiteral("FluidSynth could not make a synthesizer"));
-    // The gain SDL2_mixer gives FluidSynth's music at full volume.
+    // The gain at which the game's music has always played (SDL2_mixer's for FluidSynth at full volume).
     sdl.FluidSynthSetGain(synth_->synth, 1.0f);
 
     // The soundfont cut down to the track's instruments, handed over in a memory file that is gone
@@ -366,7 +434,7 @@ bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QStr
     {
         QFile sf2(soundFont);
         if (sf2.open(QIODevice::ReadOnly))
-            subset = soundfont::SubsetOf(sf2, soundfont::PresetsPlayed(midi), &subsetError);
+            subset = soundfont::SubsetOf(sf2, soundfont::NotesPlayed(midi), &subsetError);
     }
     int loaded = FLUID_FAILED;
     const int memory = subset.isEmpty() ? -1 : memfd_create("tarvelo-soundfont", MFD_CLOEXEC);
@@ -389,7 +457,8 @@ bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QStr
     if (!synth_->player ||
         sdl.FluidPlayerAddMem(synth_->player, midi.constData(), size_t(midi.size())) != FLUID_OK)
         return fail(QStringLiteral("FluidSynth cannot read the track"));
-    synth_->stream = sdl.NewAudioStream(AUDIO_S16SYS, 2, rate, format, Uint8(channels), rate);
+    synth_->stream =
+        sdl.NewAudioStream(AUDIO_S16SYS, 2, rate, device_->spec_.format, device_->spec_.channels, rate);
     if (!synth_->stream)
         return fail(QString::fromUtf8(sdl.GetError()));
     return true;
@@ -405,18 +474,18 @@ void SdlMusicPlayer::Play() {
     if (Sdl().FluidPlayerPlay(synth_->player) != FLUID_OK)
         return;
     playing_ = true;
-    Sdl().HookMusic(&SdlMusicPlayer::Render, this); // from here on the audio thread renders
-    hooked_ = true;
+    device_->SetMusic(this); // from here on the audio thread renders
+    rendering_ = true;
 }
 
 void SdlMusicPlayer::Stop() {
     ++playSerial_;
     if (!synth_)
         return;
-    if (hooked_) {
-        // Takes the audio lock: once it returns, Render is not running and will not run again.
-        Sdl().HookMusic(nullptr, nullptr);
-        hooked_ = false;
+    if (rendering_) {
+        // Takes the device's lock: once it returns, Render is not running and will not run again.
+        device_->SetMusic(nullptr);
+        rendering_ = false;
     }
     playing_ = false;
     Sdl().FluidPlayerStop(synth_->player);

@@ -1,6 +1,9 @@
 #pragma once
-// The game's audio on SDL2_mixer: SdlSound opens the audio device and plays the move effect;
-// SdlMusicPlayer plays MIDI tracks with FluidSynth into SDL2_mixer's mix.
+// The game's audio on SDL2: SdlSound opens the audio device and plays the move effect; SdlMusicPlayer
+// plays MIDI tracks with FluidSynth. The device's callback mixes the two itself, the way SDL2_mixer
+// mixed them when the game played through it (the music first, the effect added on top at full
+// volume): the same samples reach the device, without a mixer library and its decoders for formats
+// the game never plays.
 //
 // SDL's audio is one per process: create one SdlSound, then its SdlMusicPlayer, on the
 // user-interface thread. Destroy the player first; an SdlSound destroyed first silences and
@@ -18,11 +21,13 @@
 #include <QObject>
 #include <QStringList>
 
+#include <SDL_audio.h>
+
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <thread>
-
-struct Mix_Chunk;
+#include <vector>
 
 class SdlMusicPlayer;
 
@@ -56,17 +61,35 @@ public:
     void PlayEffect(const QString& wavPath) override;
     void StopEffects() override;
 
+    // Sees every buffer of the final mix, in the device's format, on SDL's audio thread, just before
+    // the device plays it; null stops. One for the process, as the device is; the sound tests listen
+    // to what the game plays through it.
+    using MixTap = void (*)(const std::uint8_t* buffer, int bytes);
+    static void SetMixTap(MixTap tap);
+
 private:
     friend class SdlMusicPlayer;
     struct DeviceResult {
         bool open = false;
         QString status;
     };
-    static DeviceResult OpenDevice();
+    // A sound in the device's format.
+    using Chunk = std::vector<std::uint8_t>;
+
+    DeviceResult OpenDevice();
     void OpenInBackground(); // the opening thread
     // On the user-interface thread: the opening has ended with `result`.
     void Settle(const DeviceResult& result);
-    Mix_Chunk* AlertChunk();
+    // SDL's callback, on its audio thread with the device locked: the music, then the effect.
+    static void Mix(void* sound, std::uint8_t* stream, int length);
+    // Reads a WAV file and converts it to the device's format once, by SDL's converter; empty when it
+    // cannot.
+    Chunk LoadChunk(SDL_RWops* source) const;
+    const Chunk& AlertChunk();
+    // Starts `chunk` on the effect channel in place of what played there (null: silence).
+    void StartEffect(const Chunk* chunk);
+    // Changes what the callback reads, with the device locked.
+    void SetMusic(SdlMusicPlayer* player);
 
     bool open_ = false;    // what the user-interface thread may use
     bool opening_ = false; // until Settle
@@ -77,19 +100,30 @@ private:
     bool deviceOpened_ = false;
     std::thread opener_;
     std::function<void()> readyNotice_;
-    QObject readyContext_;        // lives on the creating thread; the end of the opening is queued to it
-    Mix_Chunk* effect_ = nullptr; // the WAV of the last effect, freed when the next one starts
-    Mix_Chunk* alert_ = nullptr;  // the built-in alert, made on first use
+    QObject readyContext_; // lives on the creating thread; the end of the opening is queued to it
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec spec_{}; // what the device plays, set before it starts
+    Chunk effect_;         // the WAV of the last effect, freed when the next one starts
+    Chunk alert_;          // the built-in alert, made on first use
     SdlMusicPlayer* player_ = nullptr;
+    // Read by the callback; changed only with the device locked.
+    SdlMusicPlayer* music_ = nullptr; // renders into the mix while set
+    const std::uint8_t* effectAt_ = nullptr;
+    std::size_t effectLeft_ = 0; // bytes of the effect still to play
 };
 
 class SdlMusicPlayer : public MusicPlayer {
 public:
     // The General MIDI soundfonts tried in order; the first existing one is used.
     static QStringList DefaultSoundFonts();
-    // The synthesizer's voices: more than the game's tracks ever sound at once (76), so none is cut;
-    // each costs some 10 kB (FluidSynth's default is 256).
-    static constexpr int Polyphony = 96;
+    // The synthesizer's voices: more than the game's tracks ever sound at once (76, the fourth track),
+    // so none is cut; each costs some 15 kB, its own 10 kB and 64 places in FluidSynth's queue of
+    // voice events (FluidSynth's default is 256 voices).
+    static constexpr int Polyphony = 80;
+    // The frames the synthesizer renders at a time. FluidSynth's output depends on it: rendered 1024
+    // frames at a time, a track differs from what the game has always played by a few steps here
+    // and there (and the synthesizer would touch less of its mixing buffers).
+    static constexpr int RenderFrames = 4096;
 
     // soundFonts: the candidates to use instead of the default ones (tests point it at a missing
     // file). When none exists every Open fails with a message naming the soundfont.
@@ -118,8 +152,8 @@ public:
 private:
     friend class SdlSound;
     struct Synth;
-    // SDL2_mixer's music hook: renders the track into the mix on SDL's audio thread.
-    static void Render(void* player, unsigned char* stream, int length);
+    // Renders the track into the mix, on SDL's audio thread with the device locked.
+    void Render(std::uint8_t* stream, int length);
     void Close();
     void Detach(); // the device is closing: stop and release everything now
     bool Load(const QString& soundFont, const QByteArray& midi, QString* error);
@@ -129,7 +163,7 @@ private:
     QString fileName_;
     Synth* synth_ = nullptr;
     qint64 soundFontBytes_ = 0;
-    bool hooked_ = false;              // Render is SDL2_mixer's music hook
+    bool rendering_ = false;           // the device's callback renders this player
     std::atomic<bool> playing_{false}; // cleared by Render when the track has played to its end
     // Counts Open/Play/Stop; a notice carries the count of the play it belongs to, so a notice
     // that was already queued when the track was stopped or replaced is dropped.

@@ -1,6 +1,6 @@
 #pragma once
 // What the game asks of the sound layer: the game session plays through it without knowing how. The
-// production implementation (MusicController) plays through SDL2_mixer; tests pass a recording fake.
+// production implementation (MusicController) plays through SDL2 and FluidSynth; tests pass a recording fake.
 
 class GameAudio {
 public:

@@ -16,54 +16,50 @@ template <typename Function> bool Resolve(void* library, const char* name, Funct
     return true;
 }
 
+// Never closed: SDL's threads and atexit handlers may outlive any owner here.
+// Bound lazily: of the thousands of calls these libraries and theirs make to one another, the sound
+// uses a few, and binding them all up front costs memory the game never uses.
+void* Open(const char* file, QString& error) {
+    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr)
+        error = QString::fromUtf8(dlerror());
+    return library;
+}
+
 } // namespace
 
-SdlMixerLoad LoadSdlMixerLibrary(const char* file, const char* fluidSynthFile) {
-    SdlMixerLoad loaded;
-    // Never closed: SDL's threads and atexit handlers may outlive any owner here.
-    // Bound lazily: of the thousands of calls these libraries and theirs make to one another, the
-    // sound uses a few, and binding them all up front costs memory the game never uses.
-    void* library = dlopen(file, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr) {
-        loaded.error = QString::fromUtf8(dlerror());
-        return loaded;
-    }
-    // dlsym on the mixer's handle also searches what it depends on, SDL2 among them.
-    SdlMixerApi& a = loaded.api;
+SoundLibraryLoad LoadSoundLibraryFiles(const char* sdlFile, const char* fluidSynthFile) {
+    SoundLibraryLoad loaded;
+    SoundLibraryApi& a = loaded.api;
     QString& e = loaded.error;
-    loaded.ok = Resolve(library, "SDL_SetHint", a.SetHint, e) &&
-                Resolve(library, "SDL_InitSubSystem", a.InitSubSystem, e) &&
-                Resolve(library, "SDL_QuitSubSystem", a.QuitSubSystem, e) &&
-                Resolve(library, "SDL_GetError", a.GetError, e) &&
-                Resolve(library, "SDL_GetCurrentAudioDriver", a.GetCurrentAudioDriver, e) &&
-                Resolve(library, "SDL_RWFromConstMem", a.RWFromConstMem, e) &&
-                Resolve(library, "SDL_TLSCleanup", a.TLSCleanup, e) &&
-                Resolve(library, "Mix_Init", a.Init, e) && Resolve(library, "Mix_Quit", a.Quit, e) &&
-                Resolve(library, "Mix_OpenAudio", a.OpenAudio, e) &&
-                Resolve(library, "Mix_CloseAudio", a.CloseAudio, e) &&
-                Resolve(library, "Mix_AllocateChannels", a.AllocateChannels, e) &&
-                Resolve(library, "Mix_LoadWAV", a.LoadWAV, e) &&
-                Resolve(library, "Mix_LoadWAV_RW", a.LoadWAV_RW, e) &&
-                Resolve(library, "Mix_FreeChunk", a.FreeChunk, e) &&
-                Resolve(library, "Mix_PlayChannel", a.PlayChannel, e) &&
-                Resolve(library, "Mix_HaltChannel", a.HaltChannel, e) &&
-                Resolve(library, "Mix_PlayingMusic", a.PlayingMusic, e) &&
-                Resolve(library, "Mix_HookMusic", a.HookMusic, e) &&
-                Resolve(library, "Mix_QuerySpec", a.QuerySpec, e) &&
-                Resolve(library, "SDL_NewAudioStream", a.NewAudioStream, e) &&
-                Resolve(library, "SDL_AudioStreamPut", a.AudioStreamPut, e) &&
-                Resolve(library, "SDL_AudioStreamGet", a.AudioStreamGet, e) &&
-                Resolve(library, "SDL_AudioStreamClear", a.AudioStreamClear, e) &&
-                Resolve(library, "SDL_FreeAudioStream", a.FreeAudioStream, e);
+    void* sdl = Open(sdlFile, e);
+    if (sdl == nullptr)
+        return loaded;
+    loaded.ok =
+        Resolve(sdl, "SDL_SetHint", a.SetHint, e) && Resolve(sdl, "SDL_AudioInit", a.AudioInit, e) &&
+        Resolve(sdl, "SDL_AudioQuit", a.AudioQuit, e) && Resolve(sdl, "SDL_GetError", a.GetError, e) &&
+        Resolve(sdl, "SDL_GetCurrentAudioDriver", a.GetCurrentAudioDriver, e) &&
+        Resolve(sdl, "SDL_TLSCleanup", a.TLSCleanup, e) &&
+        Resolve(sdl, "SDL_OpenAudioDevice", a.OpenAudioDevice, e) &&
+        Resolve(sdl, "SDL_CloseAudioDevice", a.CloseAudioDevice, e) &&
+        Resolve(sdl, "SDL_PauseAudioDevice", a.PauseAudioDevice, e) &&
+        Resolve(sdl, "SDL_LockAudioDevice", a.LockAudioDevice, e) &&
+        Resolve(sdl, "SDL_UnlockAudioDevice", a.UnlockAudioDevice, e) &&
+        Resolve(sdl, "SDL_MixAudioFormat", a.MixAudioFormat, e) &&
+        Resolve(sdl, "SDL_RWFromFile", a.RWFromFile, e) &&
+        Resolve(sdl, "SDL_RWFromConstMem", a.RWFromConstMem, e) &&
+        Resolve(sdl, "SDL_LoadWAV_RW", a.LoadWAV_RW, e) && Resolve(sdl, "SDL_FreeWAV", a.FreeWAV, e) &&
+        Resolve(sdl, "SDL_BuildAudioCVT", a.BuildAudioCVT, e) &&
+        Resolve(sdl, "SDL_ConvertAudio", a.ConvertAudio, e) &&
+        Resolve(sdl, "SDL_NewAudioStream", a.NewAudioStream, e) &&
+        Resolve(sdl, "SDL_AudioStreamPut", a.AudioStreamPut, e) &&
+        Resolve(sdl, "SDL_AudioStreamGet", a.AudioStreamGet, e) &&
+        Resolve(sdl, "SDL_AudioStreamClear", a.AudioStreamClear, e) &&
+        Resolve(sdl, "SDL_FreeAudioStream", a.FreeAudioStream, e);
     if (!loaded.ok)
         return loaded;
-    void* fluid = dlopen(fluidSynthFile, RTLD_LAZY | RTLD_LOCAL);
-    if (fluid == nullptr) {
-        loaded.ok = false;
-        loaded.error = QString::fromUtf8(dlerror());
-        return loaded;
-    }
-    loaded.ok = Resolve(fluid, "fluid_set_log_function", a.FluidSetLogFunction, e) &&
+    void* fluid = Open(fluidSynthFile, e);
+    loaded.ok = fluid != nullptr && Resolve(fluid, "fluid_set_log_function", a.FluidSetLogFunction, e) &&
                 Resolve(fluid, "new_fluid_settings", a.NewFluidSettings, e) &&
                 Resolve(fluid, "delete_fluid_settings", a.DeleteFluidSettings, e) &&
                 Resolve(fluid, "fluid_settings_setnum", a.FluidSettingsSetNum, e) &&
@@ -83,10 +79,10 @@ SdlMixerLoad LoadSdlMixerLibrary(const char* file, const char* fluidSynthFile) {
     return loaded;
 }
 
-const SdlMixerApi* LoadSdlMixer(QString* error) {
+const SoundLibraryApi* LoadSoundLibraries(QString* error) {
     static std::once_flag once;
-    static SdlMixerLoad loaded;
-    std::call_once(once, [] { loaded = LoadSdlMixerLibrary(SdlMixerLibrary, FluidSynthLibrary); });
+    static SoundLibraryLoad loaded;
+    std::call_once(once, [] { loaded = LoadSoundLibraryFiles(SdlLibrary, FluidSynthLibrary); });
     if (!loaded.ok && error)
         *error = loaded.error;
     return loaded.ok ? &loaded.api : nullptr;

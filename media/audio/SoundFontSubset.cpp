@@ -61,14 +61,15 @@ std::uint32_t BigEndian(const QByteArray& bytes, qsizetype at, int size) {
 struct ChannelEvent {
     std::uint64_t tick;
     int track, index;
-    int channel, kind, value; // kind: 0 note, 1 program, 2 bank select
+    int channel, kind, value; // kind: 0 note (value: the key), 1 program, 2 bank select
+    int velocity = 0;
 };
 
 constexpr int PercussionChannel = 9;
 
 } // namespace
 
-std::set<PresetId> PresetsPlayed(const QByteArray& midi) {
+NotesByPreset NotesPlayed(const QByteArray& midi) {
     std::vector<ChannelEvent> events;
     if (midi.size() < 14 || !midi.startsWith("MThd"))
         return {};
@@ -117,7 +118,7 @@ std::set<PresetId> PresetsPlayed(const QByteArray& midi) {
             if (type != 0xC0 && type != 0xD0 && !reader.Byte(data2))
                 break;
             if (type == 0x90 && data2 > 0)
-                events.push_back({tick, track, index, channel, 0, data1});
+                events.push_back({tick, track, index, channel, 0, data1, data2});
             else if (type == 0xC0)
                 events.push_back({tick, track, index, channel, 1, data1});
             else if (type == 0xB0 && data1 == 0)
@@ -130,11 +131,11 @@ std::set<PresetId> PresetsPlayed(const QByteArray& midi) {
     std::array<PresetId, 16> selected;
     for (int channel = 0; channel < 16; ++channel)
         selected[size_t(channel)] = {channel == PercussionChannel ? PercussionBank : 0, 0};
-    std::set<PresetId> played;
+    NotesByPreset played;
     for (const ChannelEvent& e : events) {
         PresetId& preset = selected[size_t(e.channel)];
         if (e.kind == 0)
-            played.insert(preset);
+            played[preset].insert({e.value, e.velocity});
         else if (e.kind == 1)
             preset.second = e.value;
         else if (e.channel != PercussionChannel) // FluidSynth keeps channel 10 on the percussion bank
@@ -174,6 +175,7 @@ struct Records {
 
 constexpr int GeneratorInstrument = 41;
 constexpr int GeneratorSampleId = 53;
+constexpr int GeneratorKeyRange = 43, GeneratorVelocityRange = 44;
 constexpr std::uint16_t SampleRom = 0x8000, SampleCompressed = 0x10;
 
 struct Chunk {
@@ -225,10 +227,10 @@ bool ValidZones(const ZoneLists& z) {
     return true;
 }
 
-// Copies the headers `kept` (in order) of `z` with their zones into `out`, the generator `link`'s
-// amount renumbered by `renumber`, and appends the terminal records.
-void CopyZones(const ZoneLists& z, const std::vector<int>& kept, int link, const std::map<int, int>& renumber,
-               ZoneLists& out) {
+// Copies the headers `kept` (in order) of `z` with their zones in `keptBags` into `out`, the generator
+// `link`'s amount renumbered by `renumber`, and appends the terminal records.
+void CopyZones(const ZoneLists& z, const std::vector<int>& kept, const std::set<int>& keptBags, int link,
+               const std::map<int, int>& renumber, ZoneLists& out) {
     out.headerSize = z.headerSize;
     out.nameBag = z.nameBag;
     out.headers.size = z.headers.size;
@@ -244,6 +246,8 @@ void CopyZones(const ZoneLists& z, const std::vector<int>& kept, int link, const
         PutLe(header, z.nameBag, std::uint32_t(out.bags.Count()), 2);
         out.headers.bytes += header;
         for (int b = z.BagOf(h); b < z.BagOf(h + 1); ++b) {
+            if (!keptBags.count(b))
+                continue;
             addBag();
             const int gen = int(Le(z.bags.At(b), 2)), nextGen = int(Le(z.bags.At(b + 1), 2));
             const int mod = int(Le(z.bags.At(b) + 2, 2)), nextMod = int(Le(z.bags.At(b + 1) + 2, 2));
@@ -267,15 +271,62 @@ void CopyZones(const ZoneLists& z, const std::vector<int>& kept, int link, const
     out.modulators.bytes += QByteArray(z.modulators.size, '\0');
 }
 
-// Every amount of generator `link` in the zones of the headers `kept`.
-std::set<int> Linked(const ZoneLists& z, const std::vector<int>& kept, int link) {
-    std::set<int> linked;
-    for (const int h : kept)
-        for (int b = z.BagOf(h); b < z.BagOf(h + 1); ++b)
-            for (int g = int(Le(z.bags.At(b), 2)); g < int(Le(z.bags.At(b + 1), 2)); ++g)
-                if (int(Le(z.generators.At(g), 2)) == link)
-                    linked.insert(int(Le(z.generators.At(g) + 2, 2)));
-    return linked;
+// A zone as the synthesizer reads it: what it names through generator `link` (-1: nothing, which
+// makes the first zone of a preset or instrument its global zone and any other one ignored), and the
+// keys and velocities it sounds. FluidSynth honours a key range only as a zone's first generator and a
+// velocity range only first or right after it; a range anywhere else counts for nothing, so the zone
+// is taken to sound every note.
+struct Zone {
+    int linked = -1;
+    int keyLow = 0, keyHigh = 127, velocityLow = 0, velocityHigh = 127;
+    bool Holds(const Note& note) const {
+        return keyLow <= note.first && note.first <= keyHigh && velocityLow <= note.second &&
+               note.second <= velocityHigh;
+    }
+};
+
+Zone ZoneAt(const ZoneLists& z, int bag, int link) {
+    Zone zone;
+    const int first = int(Le(z.bags.At(bag), 2)), end = int(Le(z.bags.At(bag + 1), 2));
+    for (int g = first; g < end; ++g) {
+        const char* generator = z.generators.At(g);
+        const int op = int(Le(generator, 2));
+        const int low = static_cast<unsigned char>(generator[2]),
+                  high = static_cast<unsigned char>(generator[3]);
+        if (op == GeneratorKeyRange && g == first) {
+            zone.keyLow = low;
+            zone.keyHigh = high;
+        } else if (op == GeneratorVelocityRange &&
+                   (g == first ||
+                    (g == first + 1 && int(Le(z.generators.At(first), 2)) == GeneratorKeyRange))) {
+            zone.velocityLow = low;
+            zone.velocityHigh = high;
+        } else if (op == link) {
+            zone.linked = int(Le(generator + 2, 2));
+            break; // what follows is ignored
+        }
+    }
+    return zone;
+}
+
+// The zones of header `h` that sound `notes`: its global zone, and each zone naming something whose
+// ranges hold one of the notes. Adds them to `keptBags`, and to `reached` what they name with the
+// notes that reach it.
+void ZonesSounding(const ZoneLists& z, int h, int link, const std::set<Note>& notes, std::set<int>& keptBags,
+                   std::map<int, std::set<Note>>& reached) {
+    for (int b = z.BagOf(h); b < z.BagOf(h + 1); ++b) {
+        const Zone zone = ZoneAt(z, b, link);
+        if (zone.linked < 0) {
+            if (b == z.BagOf(h))
+                keptBags.insert(b);
+            continue;
+        }
+        for (const Note& note : notes)
+            if (zone.Holds(note)) {
+                keptBags.insert(b);
+                reached[zone.linked].insert(note);
+            }
+    }
 }
 
 QByteArray RiffChunk(const char* id, const QByteArray& data) {
@@ -293,7 +344,7 @@ QByteArray List(const char* type, const QByteArray& content) {
 
 } // namespace
 
-QByteArray SubsetOf(QIODevice& sf2, const std::set<PresetId>& wanted, QString* error) {
+QByteArray SubsetOf(QIODevice& sf2, const NotesByPreset& wanted, QString* error) {
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -355,8 +406,8 @@ QByteArray SubsetOf(QIODevice& sf2, const std::set<PresetId>& wanted, QString* e
     std::map<PresetId, int> index;
     for (int p = presets.headers.Count() - 2; p >= 0; --p) // the first of two with the same number wins
         index[{int(Le(presets.headers.At(p) + 22, 2)), int(Le(presets.headers.At(p) + 20, 2))}] = p;
-    std::set<int> keptPresets;
-    for (const PresetId& preset : wanted) {
+    std::map<int, std::set<Note>> notesOfPreset;
+    for (const auto& [preset, notes] : wanted) {
         std::vector<PresetId> candidates = {preset};
         if (preset.first == PercussionBank)
             candidates.push_back({PercussionBank, 0});
@@ -364,16 +415,28 @@ QByteArray SubsetOf(QIODevice& sf2, const std::set<PresetId>& wanted, QString* e
             candidates.insert(candidates.end(), {{0, preset.second}, {0, 0}});
         for (const PresetId& candidate : candidates)
             if (const auto found = index.find(candidate); found != index.end()) {
-                keptPresets.insert(found->second);
+                notesOfPreset[found->second].insert(notes.begin(), notes.end());
                 break;
             }
     }
-    const std::vector<int> presetList(keptPresets.begin(), keptPresets.end());
-    const std::set<int> keptInstruments = Linked(presets, presetList, GeneratorInstrument);
-    const std::vector<int> instrumentList(keptInstruments.begin(), keptInstruments.end());
-    if (!keptInstruments.empty() && *keptInstruments.rbegin() >= instruments.headers.Count() - 1)
+    // The zones the notes sound, from the presets down to the samples.
+    std::vector<int> presetList;
+    std::set<int> presetBags, instrumentBags;
+    std::map<int, std::set<Note>> notesOfInstrument, notesOfSample;
+    for (const auto& [p, notes] : notesOfPreset) {
+        presetList.push_back(p);
+        ZonesSounding(presets, p, GeneratorInstrument, notes, presetBags, notesOfInstrument);
+    }
+    if (!notesOfInstrument.empty() && notesOfInstrument.rbegin()->first >= instruments.headers.Count() - 1)
         return fail(QStringLiteral("a preset names a missing instrument"));
-    std::set<int> keptSamples = Linked(instruments, instrumentList, GeneratorSampleId);
+    std::vector<int> instrumentList;
+    for (const auto& [i, notes] : notesOfInstrument) {
+        instrumentList.push_back(i);
+        ZonesSounding(instruments, i, GeneratorSampleId, notes, instrumentBags, notesOfSample);
+    }
+    std::set<int> keptSamples;
+    for (const auto& [s, notes] : notesOfSample)
+        keptSamples.insert(s);
     for (const int s : std::set<int>(keptSamples)) { // a stereo pair keeps its other half
         if (s >= sampleHeaders.Count() - 1)
             return fail(QStringLiteral("an instrument names a missing sample"));
@@ -425,8 +488,8 @@ QByteArray SubsetOf(QIODevice& sf2, const std::set<PresetId>& wanted, QString* e
     shdrOut += eos;
 
     ZoneLists presetsOut{}, instrumentsOut{};
-    CopyZones(presets, presetList, GeneratorInstrument, instrumentNumber, presetsOut);
-    CopyZones(instruments, instrumentList, GeneratorSampleId, sampleNumber, instrumentsOut);
+    CopyZones(presets, presetList, presetBags, GeneratorInstrument, instrumentNumber, presetsOut);
+    CopyZones(instruments, instrumentList, instrumentBags, GeneratorSampleId, sampleNumber, instrumentsOut);
     const QByteArray pdtaOut = List(
         "pdta",
         RiffChunk("phdr", presetsOut.headers.bytes) + RiffChunk("pbag", presetsOut.bags.bytes) +

@@ -1,4 +1,4 @@
-// The sound layer on real SDL2_mixer output: the move effect, the four-track music rotation with its
+// The sound layer on real SDL2 output: the move effect, the four-track music rotation with its
 // two switches, failed tracks and a machine without audio. What was heard is read from the final
 // mix (a post-mix tap), so the tests run with the dummy or disk driver and no sound card.
 // Waiting is counted in mixed buffers or bounded by generous deadlines; nothing asserts on time.
@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <SDL_mixer.h>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -80,14 +79,39 @@ TEST(MoveEffectChannel, ANewMoveCutsTheEffectStillPlaying) {
     AudioRig rig(Driver::Disk);
     ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
     // A 2 s effect, then the 150 ms alert in its place: once about 0.9 s of sound has been
-    // mixed, the long effect would still be playing had it not been cut.
+    // mixed, the long effect would still be heard had it not been cut.
     WriteFile(rig.Path("long.wav"), ToneWav(2.0));
     rig.sound->PlayEffect(rig.Path("long.wav"));
     ASSERT_TRUE(MixMoreBuffers(5));
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_GT(MixPeak(), Audible);
     rig.sound->PlayEffect(rig.Path("missing.wav"));
     ASSERT_TRUE(MixMoreBuffers(40));
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    ResetMixPeak();
+    ASSERT_TRUE(MixMoreBuffers(5));
+    EXPECT_LT(MixPeak(), Silent);
+}
+
+// The effect is added on top of the music the device renders, not drowned by it: here over a track
+// that rests for ten seconds, so that what is heard can only be the effect.
+TEST(MoveEffectChannel, IsHeardOverTheMusic) {
+    AudioRig rig(Driver::Disk);
+    ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
+    // 480 ticks a beat at 120 beats a minute: 9600 ticks of nothing, then the end of the track.
+    const QByteArray rest("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0"
+                          "MTrk\x00\x00\x00\x05\xCB\x00\xFF\x2F\x00",
+                          27);
+    WriteFile(rig.Path("rest.mid"), rest);
+    QString error;
+    ASSERT_TRUE(rig.player->Open(rig.Path("rest.mid"), &error)) << error.toStdString();
+    rig.player->Play();
+    ASSERT_TRUE(MixMoreBuffers(5));
+    ASSERT_FALSE(rig.player->IsStopped());
+    EXPECT_LT(MixPeak(), Silent);
+
+    rig.sound->PlayEffect(rig.Path("missing.wav")); // the built-in alert
+    ASSERT_TRUE(MixMoreBuffers(10));
+    EXPECT_GT(MixPeak(), Audible);
+    EXPECT_FALSE(rig.player->IsStopped());
 }
 
 // ---- the music ---------------------------------------------------------------------------------
@@ -143,13 +167,15 @@ TEST(MusicShutdown, StopAllSilencesEffectAndMusicForGood) {
     rig.controller->StartMusic(true);
     rig.controller->PlayMoveEffect();
     ASSERT_TRUE(MixMoreBuffers(5));
+    // The disk driver mixes ten times faster than real time: on a busy machine the first track may
+    // have ended and the second begun by now. Whatever has started, nothing starts after this.
+    const qsizetype opened = rig.recorder->opened.size();
     rig.controller->StopAll();
-    EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_TRUE(rig.recorder->IsStopped());
 
     ResetMixPeak();
     ASSERT_TRUE(MixMoreBuffers(250));
-    EXPECT_EQ(rig.recorder->opened.size(), 1);
+    EXPECT_EQ(rig.recorder->opened.size(), opened);
     EXPECT_LT(MixPeak(), Silent);
 }
 
@@ -267,22 +293,27 @@ TEST(NoAudioDevice, IsToldOncePerPlayerFolderAndFailureUntilTheSoundHasWorked) {
     EXPECT_EQ(start(Driver::None).size(), 1);
 }
 
-// SDL2_mixer is loaded when the sound opens: a machine without it, or with a library that lacks a
-// call the game makes, gets the reason rather than a game that cannot start.
-TEST(SdlMixerLoading, WhatCannotBeLoadedSaysWhy) {
+// SDL2 and FluidSynth are loaded when the sound opens: a machine without them, or with a library that
+// lacks a call the game makes, gets the reason rather than a game that cannot start.
+TEST(SoundLibraryLoading, WhatCannotBeLoadedSaysWhy) {
     struct Case {
-        const char* file;
+        const char* sdl;
+        const char* fluidSynth;
         const char* reason;
     };
-    for (const Case& c : {Case{"libtarvelo-no-such-library.so.0", "libtarvelo-no-such-library.so.0"},
-                          Case{"libz.so.1", "SDL_SetHint"}}) {
-        const SdlMixerLoad load = LoadSdlMixerLibrary(c.file);
-        EXPECT_FALSE(load.ok) << c.file;
+    for (const Case& c :
+         {Case{"libtarvelo-no-such-library.so.0", FluidSynthLibrary, "libtarvelo-no-such-library.so.0"},
+          Case{"libz.so.1", FluidSynthLibrary, "SDL_SetHint"},
+          Case{SdlLibrary, "libtarvelo-no-such-library.so.0", "libtarvelo-no-such-library.so.0"},
+          Case{SdlLibrary, "libz.so.1", "fluid_set_log_function"}}) {
+        const SoundLibraryLoad load = LoadSoundLibraryFiles(c.sdl, c.fluidSynth);
+        EXPECT_FALSE(load.ok) << c.sdl << ", " << c.fluidSynth;
         EXPECT_TRUE(load.error.contains(QString::fromLatin1(c.reason))) << load.error.toStdString();
     }
-    const SdlMixerLoad mixer = LoadSdlMixerLibrary(SdlMixerLibrary);
-    ASSERT_TRUE(mixer.ok) << mixer.error.toStdString();
-    EXPECT_EQ(mixer.api.PlayingMusic, &Mix_PlayingMusic); // the same library the tests link
+    const SoundLibraryLoad libraries = LoadSoundLibraryFiles(SdlLibrary);
+    ASSERT_TRUE(libraries.ok) << libraries.error.toStdString();
+    EXPECT_EQ(libraries.api.OpenAudioDevice, &SDL_OpenAudioDevice); // the same library the test links
+    EXPECT_EQ(libraries.api.NewFluidSynth, &new_fluid_synth);
 }
 
 // SDL's audio start-up would install SIGINT/SIGTERM handlers that only queue an event nobody

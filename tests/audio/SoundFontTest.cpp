@@ -38,9 +38,10 @@ struct Rendering {
     int mostVoices = 0;         // the most voices sounding at once
 };
 
-// The whole of `midi` as FluidSynth plays it from `soundFont` with `voices` voices, at most
-// `seconds` of it.
-Rendering Render(const QString& soundFont, const QByteArray& midi, int voices, int seconds = 300) {
+// The whole of `midi` as FluidSynth plays it from `soundFont` with `voices` voices, rendered `frames`
+// at a time, at most `seconds` of it.
+Rendering Render(const QString& soundFont, const QByteArray& midi, int voices, int frames,
+                 int seconds = 300) {
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", 44100);
@@ -52,10 +53,10 @@ Rendering Render(const QString& soundFont, const QByteArray& midi, int voices, i
         fluid_player_t* player = new_fluid_player(synth);
         fluid_player_add_mem(player, midi.constData(), size_t(midi.size()));
         fluid_player_play(player);
-        std::vector<short> block(2 * 4096);
+        std::vector<short> block(2 * size_t(frames));
         while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
                out.samples.size() < size_t(seconds) * 2 * 44100) {
-            fluid_synth_write_s16(synth, 4096, block.data(), 0, 2, block.data(), 1, 2);
+            fluid_synth_write_s16(synth, frames, block.data(), 0, 2, block.data(), 1, 2);
             out.samples.insert(out.samples.end(), block.begin(), block.end());
             out.mostVoices = std::max(out.mostVoices, fluid_synth_get_active_voice_count(synth));
         }
@@ -87,8 +88,8 @@ QByteArray Event(int delta, std::initializer_list<int> bytes) {
 }
 
 // A note of a quarter of a second or so: on, then off after `length` ticks (with a long delta).
-std::vector<QByteArray> Note(int channel, int key, int length = 0x7F) {
-    return {Event(0, {0x90 | channel, key, 100}), Event(length, {0x80 | channel, key, 0})};
+std::vector<QByteArray> Note(int channel, int key, int length = 0x7F, int velocity = 100) {
+    return {Event(0, {0x90 | channel, key, velocity}), Event(length, {0x80 | channel, key, 0})};
 }
 
 std::vector<QByteArray> Join(std::initializer_list<std::vector<QByteArray>> parts) {
@@ -98,50 +99,52 @@ std::vector<QByteArray> Join(std::initializer_list<std::vector<QByteArray>> part
     return all;
 }
 
-// ---- which presets a file makes sound ------------------------------------------------------------
+// ---- which notes a file plays, and with which presets -------------------------------------------
 
-struct PresetCase {
+struct NotesCase {
     const char* name;
     QByteArray midi;
-    std::set<PresetId> played;
+    soundfont::NotesByPreset played;
 };
 
-void PrintTo(const PresetCase& c, std::ostream* os) {
+void PrintTo(const NotesCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PresetsPlayed : public testing::TestWithParam<PresetCase> {};
+class NotesPlayed : public testing::TestWithParam<NotesCase> {};
 
-TEST_P(PresetsPlayed, AreThoseTheChannelsHaveSelectedWhenTheyPlay) {
-    EXPECT_EQ(soundfont::PresetsPlayed(GetParam().midi), GetParam().played);
+TEST_P(NotesPlayed, AreThoseOfTheNotesOnWithThePresetTheirChannelHasSelected) {
+    EXPECT_EQ(soundfont::NotesPlayed(GetParam().midi), GetParam().played);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresetsPlayed,
+    Cases, NotesPlayed,
     testing::Values(
-        PresetCase{"NoteBeforeAnyProgramChangeIsPiano", Midi(Note(0, 60)), {{0, 0}}},
-        PresetCase{"ProgramChangeThenNote", Midi(Join({{Event(0, {0xC2, 21})}, Note(2, 60)})), {{0, 21}}},
-        PresetCase{
+        NotesCase{"NoteBeforeAnyProgramChangeIsPiano", Midi(Note(0, 60)), {{{0, 0}, {{60, 100}}}}},
+        NotesCase{"ProgramChangeThenNote",
+                  Midi(Join({{Event(0, {0xC2, 21})}, Note(2, 60)})),
+                  {{{0, 21}, {{60, 100}}}}},
+        NotesCase{
             "ProgramsWithoutNotesAndSilentNotesCountForNothing",
             Midi({Event(0, {0xC1, 40}), Event(0, {0xC3, 41}), Event(0, {0x93, 60, 0}), Event(0, {0xC3, 42})}),
             {}},
-        PresetCase{"EachProgramANoteWasPlayedWith",
-                   Midi(Join({Note(0, 60), {Event(0, {0xC0, 73})}, Note(0, 62), {Event(0, {0xC0, 24})}})),
-                   {{0, 0}, {0, 73}}},
-        PresetCase{"ChannelTenPlaysThePercussionBank",
-                   Midi(Join({Note(9, 36), {Event(0, {0xC9, 16})}, Note(9, 38)})),
-                   {{128, 0}, {128, 16}}},
-        PresetCase{"BankSelectOnAMelodicChannel",
-                   Midi(Join({{Event(0, {0xB4, 0, 5}), Event(0, {0xC4, 21})}, Note(4, 60)})),
-                   {{5, 21}}},
-        PresetCase{"RunningStatus",
-                   Midi({Event(0, {0xC5, 48}), Event(0, {0x95, 60, 100}), Event(10, {62, 100}),
-                         Event(10, {0x85, 60, 0}), Event(0, {62, 0})}),
-                   {{0, 48}}},
-        PresetCase{"NotAMidiFile", QByteArray("RIFX not a midi file"), {}},
-        PresetCase{"ATrackCutShortKeepsWhatCameBefore",
-                   Midi(Join({Note(1, 60)})).left(14 + 8 + 4), // header, track header, the first note on
-                   {{0, 0}}}),
+        NotesCase{"EachProgramANoteWasPlayedWith",
+                  Midi(Join({Note(0, 60), {Event(0, {0xC0, 73})}, Note(0, 62), {Event(0, {0xC0, 24})}})),
+                  {{{0, 0}, {{60, 100}}}, {{0, 73}, {{62, 100}}}}},
+        NotesCase{"ChannelTenPlaysThePercussionBank",
+                  Midi(Join({Note(9, 36), {Event(0, {0xC9, 16})}, Note(9, 38)})),
+                  {{{128, 0}, {{36, 100}}}, {{128, 16}, {{38, 100}}}}},
+        NotesCase{"BankSelectOnAMelodicChannel",
+                  Midi(Join({{Event(0, {0xB4, 0, 5}), Event(0, {0xC4, 21})}, Note(4, 60)})),
+                  {{{5, 21}, {{60, 100}}}}},
+        NotesCase{"RunningStatusAndEachNoteWithItsVelocity",
+                  Midi({Event(0, {0xC5, 48}), Event(0, {0x95, 60, 100}), Event(10, {62, 50}),
+                        Event(10, {0x85, 60, 0}), Event(0, {62, 0}), Event(0, {0x95, 60, 100})}),
+                  {{{0, 48}, {{60, 100}, {62, 50}}}}},
+        NotesCase{"NotAMidiFile", QByteArray("RIFX not a midi file"), {}},
+        NotesCase{"ATrackCutShortKeepsWhatCameBefore",
+                  Midi(Join({Note(1, 60)})).left(14 + 8 + 4), // header, track header, the first note on
+                  {{{0, 0}, {{60, 100}}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the cut soundfont sounds as the whole one ---------------------------------------------------
@@ -153,8 +156,9 @@ struct TrackCase {
 
 class CutSoundFont : public testing::TestWithParam<TrackCase> {};
 
-// What the music player does with a track: the soundfont cut to its presets, the voices it gives the
-// synthesizer. The same samples come out as from the whole soundfont with FluidSynth's 256 voices.
+// What the music player does with a track: the soundfont cut to the zones its notes sound, the voices
+// it gives the synthesizer, the frames it renders at a time. The same samples come out as the game
+// has always played: the whole soundfont with FluidSynth's 256 voices, 4096 frames at a time.
 TEST_P(CutSoundFont, SoundsAsTheWholeOneWithThePlayersVoices) {
     const QString whole = SystemSoundFont();
     ASSERT_FALSE(whole.isEmpty()) << "no General MIDI soundfont installed";
@@ -164,14 +168,15 @@ TEST_P(CutSoundFont, SoundsAsTheWholeOneWithThePlayersVoices) {
     QFile file(whole);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString error;
-    const QByteArray cut = soundfont::SubsetOf(file, soundfont::PresetsPlayed(midi), &error);
+    const QByteArray cut = soundfont::SubsetOf(file, soundfont::NotesPlayed(midi), &error);
     ASSERT_FALSE(cut.isEmpty()) << error.toStdString();
     EXPECT_LT(cut.size(), file.size() / 4) << "the cut soundfont keeps too much";
     QTemporaryDir dir;
     support::WriteFile(dir.filePath("cut.sf2"), cut);
 
-    const Rendering expected = Render(whole, midi, 256);
-    const Rendering heard = Render(dir.filePath("cut.sf2"), midi, SdlMusicPlayer::Polyphony);
+    const Rendering expected = Render(whole, midi, 256, 4096);
+    const Rendering heard =
+        Render(dir.filePath("cut.sf2"), midi, SdlMusicPlayer::Polyphony, SdlMusicPlayer::RenderFrames);
     ASSERT_GT(expected.samples.size(), 44100u);
     EXPECT_LT(expected.mostVoices, SdlMusicPlayer::Polyphony);
     ASSERT_EQ(heard.samples.size(), expected.samples.size());
@@ -179,6 +184,16 @@ TEST_P(CutSoundFont, SoundsAsTheWholeOneWithThePlayersVoices) {
     EXPECT_TRUE(differ.first == heard.samples.end())
         << "first differs at frame " << (differ.first - heard.samples.begin()) / 2;
     EXPECT_GT(*std::max_element(heard.samples.begin(), heard.samples.end()), support::Audible);
+}
+
+// The piano over the whole keyboard, soft and loud: every key and velocity split of its zones.
+QByteArray PianoKeyboard() {
+    std::vector<QByteArray> notes;
+    for (int key = 21; key <= 108; key += 3) {
+        const std::vector<QByteArray> note = Note(0, key, 0x20, key % 2 ? 127 : 20);
+        notes.insert(notes.end(), note.begin(), note.end());
+    }
+    return Midi(notes);
 }
 
 QByteArray GameTrack(int index) {
@@ -196,8 +211,26 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"MissingBankSubstituted",
                   Midi(Join({{Event(0, {0xB4, 0, 7}), Event(0, {0xC4, 21})}, Note(4, 60), Note(4, 64)}))},
         TrackCase{"PercussionAndPianoWithoutProgramChanges",
-                  Midi(Join({Note(9, 36), Note(9, 38), Note(0, 60), Note(9, 42)}))}),
+                  Midi(Join({Note(9, 36), Note(9, 38), Note(0, 60), Note(9, 42)}))},
+        TrackCase{"PianoOverTheKeyboardSoftAndLoud", PianoKeyboard()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Of a preset only what its notes sound is kept: middle C alone keeps less of the piano than the
+// whole keyboard does (each sounds as from the whole soundfont, above).
+TEST(CutSoundFont, KeepsOnlyTheZonesTheNotesSound) {
+    const QString whole = SystemSoundFont();
+    ASSERT_FALSE(whole.isEmpty()) << "no General MIDI soundfont installed";
+    auto cutSize = [&whole](const QByteArray& midi) {
+        QFile file(whole);
+        QString error;
+        const qsizetype size = file.open(QIODevice::ReadOnly)
+                                   ? soundfont::SubsetOf(file, soundfont::NotesPlayed(midi), &error).size()
+                                   : 0;
+        EXPECT_GT(size, 0) << error.toStdString();
+        return size;
+    };
+    EXPECT_LT(cutSize(Midi(Note(0, 60))), cutSize(PianoKeyboard()));
+}
 
 TEST(CutSoundFont, WhatIsNotASoundFontSaysWhy) {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("RIFF\x10\x00\x00\x00sfbk", 12),
@@ -206,7 +239,7 @@ TEST(CutSoundFont, WhatIsNotASoundFontSaysWhy) {
         buffer.setData(bytes);
         ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
         QString error;
-        EXPECT_TRUE(soundfont::SubsetOf(buffer, {{0, 0}}, &error).isEmpty());
+        EXPECT_TRUE(soundfont::SubsetOf(buffer, {{{0, 0}, {{60, 100}}}}, &error).isEmpty());
         EXPECT_FALSE(error.isEmpty());
     }
 }

@@ -118,7 +118,7 @@ start_game() {
   fi
   menu=$((height / scale - 514)) # the menu bar stands above the 560 x 514 client area
   xdotool windowfocus --sync "$wid"
-  wait_for "the game to load its sound library" 20 grep -q libSDL2_mixer "/proc/$pid/maps"
+  wait_for "the game to load its sound library" 20 grep -q libfluidsynth "/proc/$pid/maps"
   wait_still
 }
 

@@ -8,12 +8,12 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace support {
@@ -23,9 +23,9 @@ namespace {
 std::atomic<int> g_peak{0};
 std::atomic<long> g_buffers{0};
 
-// Runs on SDL's audio thread for every mixed buffer.
-void PeakTap(void*, Uint8* stream, int len) {
-    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+// Runs on SDL's audio thread for every mixed buffer (16-bit samples: the device the game asks for).
+void PeakTap(const std::uint8_t* stream, int len) {
+    const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
     int peak = g_peak.load(std::memory_order_relaxed);
     for (int i = 0; i < len / 2; ++i)
         peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
@@ -44,11 +44,11 @@ QByteArray Le(quint32 value, int size) {
 
 void ListenToTheMix() {
     g_peak = 0;
-    Mix_SetPostMix(PeakTap, nullptr);
+    SdlSound::SetMixTap(PeakTap);
 }
 
 void StopListening() {
-    Mix_SetPostMix(nullptr, nullptr);
+    SdlSound::SetMixTap(nullptr);
 }
 
 int MixPeak() {

@@ -1,5 +1,5 @@
 #pragma once
-// What the sound suites share: the final mix as heard (a post-mix tap on SDL2_mixer), generated
+// What the sound suites share: the final mix as heard (a tap on the device's buffers), generated
 // sound files, a player that records what it was asked, and environment variables set for a scope.
 // What was heard is read from the mix, so the suites run with the dummy or disk driver and no sound
 // card; waiting is counted in mixed buffers or bounded by generous deadlines, never asserted on.

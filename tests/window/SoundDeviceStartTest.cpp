@@ -1,4 +1,4 @@
-// The sound device opening in the background when the game first asks for sound, on real SDL2_mixer
+// The sound device opening in the background when the game first asks for sound, on real SDL2
 // output: what is asked for before it is open waits for it, a device that fails is reported once and
 // only when the window is on screen, and the end-of-track notice still arrives on the user-interface
 // thread. What was heard is read from the final mix; nothing asserts on time.
@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,4 +1,4 @@
-// The move sound through the real window and the real SDL2_mixer layer: a click that makes a move
+// The move sound through the real window and the real SDL2 sound layer: a click that makes a move
 // is heard, the same move with SFX unchecked is not, and the computer's moves are silent. A folder
 // without music tracks reports the failed track once and leaves MusicTrack where it was.
 
@@ -21,8 +21,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <SDL_mixer.h>
 
 #include <atomic>
 #include <cmath>
