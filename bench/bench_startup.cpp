@@ -86,8 +86,6 @@ long PictureKb(const BoardImages& images) {
                       images.AnimationImage.sizeInBytes();
     for (const QImage& image : images.DigitTiles)
         bytes += image.sizeInBytes();
-    for (const QImage& image : images.Thumbnails)
-        bytes += image.sizeInBytes();
     for (const QImage& image : images.LineFrames)
         bytes += image.sizeInBytes();
     return long(bytes / 1024);

@@ -74,7 +74,13 @@ void BoardRenderer::UsePictureSet(StartupPictureSet& set) {
     SetDot(set.dot);
     images_.HeaderImage = set.header;
     images_.FullPictures = std::move(set.fullPictures);
-    images_.Thumbnails = std::move(set.thumbnails);
+    // The thumbnails are decoded again each time the gallery shows them, a few milliseconds for all
+    // of them: the decoded ones of start-up are not kept.
+    for (int k = 1; k <= tarvelo::PictureCount; ++k)
+        images_.Thumbnails[k] =
+            set.thumbnails[k].isNull()
+                ? StoredPicture()
+                : StoredPicture(PictureFilePath(tarvelo::files::PictureFile(k, true).c_str(), set.pictureScale));
     UseDigitSheet(set.digitSheet, PictureFilePath(tarvelo::files::SkinOne.digitSheet, set.pictureScale));
     skin_ = 1;
 }
@@ -161,8 +167,7 @@ void BoardRenderer::SetDot(const QImage& dot) {
 }
 
 QImage BoardRenderer::GalleryThumbnail(int picture, bool locked) const {
-    const QImage& thumbnail = images_.Thumbnails[picture];
-    QImage shown = thumbnail.isNull() ? QImage() : thumbnail.convertToFormat(QImage::Format_RGB32);
+    QImage shown = images_.Thumbnails[picture].Decode();
     if (locked && !shown.isNull() && !images_.LockedOverlay.isNull()) {
         QPainter painter(&shown);
         painter.drawImage(0, 0, images_.LockedOverlay);

@@ -35,7 +35,7 @@ struct BoardImages {
     QImage DotImage;
     QImage HeaderImage;
     std::array<StoredPicture, tarvelo::PictureCount + 1> FullPictures; // 1..24, decoded when shown
-    std::array<QImage, tarvelo::PictureCount + 1> Thumbnails;          // 1..24
+    std::array<StoredPicture, tarvelo::PictureCount + 1> Thumbnails;   // 1..24, decoded when shown
     QImage BoardImage;                // the working picture with a tile on every free cell
     QImage AnimationImage;            // the board image with the mover's line frames
     std::array<QImage, 6> LineFrames; // white see-through

@@ -12,6 +12,10 @@
 
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <optional>
 
 void MainWindow::Start(StartupPictures* pictures) {
@@ -34,6 +38,11 @@ void MainWindow::Start(StartupPictures* pictures) {
     renderer_->LayoutBoard();
     ApplyLanguage();
     boardArea_->setFocus(); // the keys play the board and the gallery
+#ifdef __GLIBC__
+    // Start-up's decoded files are gone; what they took goes back to the system before the sound
+    // takes its own.
+    malloc_trim(0);
+#endif
 
     // The music is the last step of start-up. Opening the first track loads the soundfont, which
     // takes longer than decoding every picture, so it waits until the window is on screen (or a

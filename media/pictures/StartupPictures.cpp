@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace files = tarvelo::files;
 
 namespace {
@@ -108,6 +112,11 @@ void StartupPictures::DecodeUntilNoneLeft() {
 StartupPictureSet StartupPictures::Take() {
     DecodeUntilNoneLeft();
     JoinThreads();
+#ifdef __GLIBC__
+    // The decoding threads' allocator arenas keep what the threads freed (the files' bytes, the
+    // decoders' buffers) for threads that will not come back: it goes back to the system.
+    malloc_trim(0);
+#endif
 
     StartupPictureSet set;
     set.pictureScale = pictureScale_;
