@@ -55,7 +55,13 @@ start_desktop() {
   export DISPLAY=":$(head -n 1 "$root/display")"
   openbox >/dev/null 2>&1 &
   wmpid=$!
-  limit=50 wait_until xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || fail "no window manager"
+  limit=50 wait_until window_manager_ready || fail "no window manager"
+}
+# The window manager has taken over the screen once it names its check window on the root window.
+# xprop succeeds whether the property is there or not, so its output is what tells: a game started
+# before would map its window while the window manager is still starting, and may never be shown.
+window_manager_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 stop_desktop() {
   kill "$wmpid" "$xpid" 2>/dev/null || true
