@@ -81,6 +81,12 @@ describe_game() {
   if command -v gdb >/dev/null && kill -0 "$1" 2>/dev/null; then
     timeout 60 gdb -p "$1" -batch -ex 'thread apply all bt 15' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
   fi
+  if [[ -n ${wmpid:-} ]]; then
+    echo "-- the window manager, process $wmpid: $(grep '^State' "/proc/$wmpid/status" 2>/dev/null || echo 'ended')" >&2
+    if command -v gdb >/dev/null && kill -0 "$wmpid" 2>/dev/null; then
+      timeout 60 gdb -p "$wmpid" -batch -ex 'bt 15' 2>/dev/null | grep '^#' >&2 || true
+    fi
+  fi
 }
 
 # Starts the game of a folder and waits for its main window: sets pid, wid and menu.
