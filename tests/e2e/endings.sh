@@ -80,12 +80,28 @@ new_folder() {
   echo "$folder"
 }
 
+# What a game that shows no window is doing: its state, the windows on the display, and where each
+# of its threads is (when gdb is installed).
+describe_game() {
+  echo "-- the game, process $1: $(grep '^State' "/proc/$1/status" 2>/dev/null || echo 'ended')" >&2
+  xwininfo -root -tree 2>/dev/null | grep '"' | head -n 20 >&2 || true
+  if command -v gdb >/dev/null && kill -0 "$1" 2>/dev/null; then
+    timeout 60 gdb -p "$1" -batch -ex 'thread apply all bt 15' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
+  fi
+  if [[ -n ${wmpid:-} ]]; then
+    echo "-- the window manager, process $wmpid: $(grep '^State' "/proc/$wmpid/status" 2>/dev/null || echo 'ended')" >&2
+    if command -v gdb >/dev/null && kill -0 "$wmpid" 2>/dev/null; then
+      timeout 60 gdb -p "$wmpid" -batch -ex 'bt 15' 2>/dev/null | grep '^#' >&2 || true
+    fi
+  fi
+}
+
 # Starts the game of a folder and waits for its main window: sets pid, wid and menu.
 start_game() {
   (cd "$1" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec ./tarvelo --seed 22 >"$1/run.log" 2>&1) &
   pid=$!
   wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tarvelo$' | head -n 1) || true
-  [[ -n $wid ]] || { cat "$1/run.log" >&2; fail "no window of the game"; }
+  [[ -n $wid ]] || { cat "$1/run.log" >&2; describe_game "$pid"; fail "no window of the game"; }
   local height
   height=$(xdotool getwindowgeometry --shell "$wid" | awk -F= '/HEIGHT/{print $2}')
   menu=$((height - 514))
