@@ -1,7 +1,7 @@
 // Tarvelo: the program entry. Reads the command line, finds the game's files and the player's files
-// (GameLocations.h), creates the game session and the main window (the seven other windows follow
-// in their order once it is on screen), runs its start-up and the event loop until the main window
-// is closed. The pictures are decoded on threads of their own meanwhile, and the sound device opens
+// (GameLocations.h), creates the game session and the main window (each of the seven other windows
+// is built when it is first needed), runs its start-up and the event loop until the main window is
+// closed. The pictures are decoded on threads of their own meanwhile, and the sound device opens
 // on another once the window is on screen, so that the window is there sooner.
 
 #include "app/CommandLine.h"

@@ -8,8 +8,8 @@
 //
 // The game is played by this program itself in a child process (--game-child) the way app/main.cpp
 // runs it: the pictures decoding from the start, the real sound layer opening in the background once
-// the window is on screen, the real main window (the seven others are built after its first
-// paint), the runtime folder the build laid out, and always the fourth track first (the one whose
+// the window is on screen, the real main window (the seven others are built only when first needed,
+// so none is here), the runtime folder the build laid out, and always the fourth track first (the one whose
 // instruments take the most memory). It runs twice per round: with SDL's dummy audio
 // driver, so that its music really plays, and with the audio driver SDL picks on this machine (on
 // a machine without a sound card that is ALSA, which takes a while to fail).

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <system_error>
+#include <utility>
 
 using tarvelo::PanelLabel;
 using tarvelo::RulesText;
@@ -136,14 +137,20 @@ private:
     GameSession& s_;
 };
 
+tarvelo::AnalysisSink* GameSession::AnalysisRelay::Target() {
+    if (target == nullptr && make)
+        target = std::exchange(make, nullptr)();
+    return target;
+}
+
 void GameSession::AnalysisRelay::SetWorkCell(int gridColumn, int gridRow, const std::string& text) {
-    if (target != nullptr)
-        target->SetWorkCell(gridColumn, gridRow, text);
+    if (tarvelo::AnalysisSink* sink = Target())
+        sink->SetWorkCell(gridColumn, gridRow, text);
 }
 
 void GameSession::AnalysisRelay::AddLine(const std::string& text) {
-    if (target != nullptr)
-        target->AddLine(text);
+    if (tarvelo::AnalysisSink* sink = Target())
+        sink->AddLine(text);
 }
 
 GameSession::GameSession(QString playerFolder, Prompt& prompt, GameAudio* audio,

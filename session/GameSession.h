@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,8 +51,13 @@ public:
 
     // The main window, told of every change from now on; nullptr while there is none.
     void SetView(SessionView* view);
-    // Where the computer's searches write their account (the analysis window); nullptr drops it.
-    void SetAnalysisSink(tarvelo::AnalysisSink* sink) { analysisRelay_.target = sink; }
+    // Where the computer's searches write their account (the analysis window): `sink` is asked for
+    // it when the first search reports, so that a game in which the computer never moves never
+    // builds it; it may return nullptr, which drops the account. An empty function drops it too.
+    void SetAnalysisSink(std::function<tarvelo::AnalysisSink*()> sink) {
+        analysisRelay_.target = nullptr;
+        analysisRelay_.make = std::move(sink);
+    }
 
     // ---- start-up and shutdown
     // Removes what an interrupted save left, reads both player files and reports each failure; the
@@ -114,11 +120,13 @@ public:
 
 private:
     class Rules;
-    // Passes the searches' account on to the analysis window once there is one.
+    // Passes the searches' account on to the analysis window, asking for it at the first report.
     struct AnalysisRelay final : tarvelo::AnalysisSink {
         void SetWorkCell(int gridColumn, int gridRow, const std::string& text) override;
         void AddLine(const std::string& text) override;
+        tarvelo::AnalysisSink* Target();
         tarvelo::AnalysisSink* target = nullptr;
+        std::function<tarvelo::AnalysisSink*()> make; // emptied once asked
     };
 
     // The registry has dropped slot 1 and moved every player up one slot: CurrentPlayer follows its

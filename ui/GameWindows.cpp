@@ -4,10 +4,10 @@
 
 GameWindows::GameWindows(const GameFolders& folders, Prompt& prompt, GameAudio* audio,
                          tarvelo::RandomSource* random, std::function<bool(const QUrl&)> openUrl)
-    : session_(folders.playerFiles, prompt, audio, random), main_(session_, folders) {
-    main_.SetOtherWindowsBuilder([this, folders, &prompt, openUrl = std::move(openUrl)]() mutable {
-        BuildOtherWindows(folders, prompt, std::move(openUrl));
-    });
+    : folders_(folders), prompt_(prompt), openUrl_(std::move(openUrl)),
+      session_(folders.playerFiles, prompt, audio, random), main_(session_, folders) {
+    main_.SetDialogs([this](MainWindow::Dialog which) { return Dialog(which); });
+    session_.SetAnalysisSink([this]() -> tarvelo::AnalysisSink* { return Analysis(); });
 }
 
 GameWindows::~GameWindows() {
@@ -15,25 +15,49 @@ GameWindows::~GameWindows() {
     session_.SetAnalysisSink(nullptr);
 }
 
-void GameWindows::BuildOtherWindows(const GameFolders& folders, Prompt& prompt,
-                                    std::function<bool(const QUrl&)> openUrl) {
-    analysis_ = std::make_unique<AnalysisWindow>(session_);
-    newPlayer_ = std::make_unique<NewPlayerDialog>(session_, &main_);
-    records_ = std::make_unique<RecordsDialog>(session_, &main_);
-    twoPlayers_ = std::make_unique<TwoPlayerDialog>(session_, &main_);
-    choosePlayer_ = std::make_unique<ChoosePlayerDialog>(session_, &main_);
-    about_ = std::make_unique<AboutBox>(session_,
-                                        folders.GameFile(QString::fromLatin1(tarvelo::files::AboutPicture)),
-                                        std::move(openUrl), &main_);
-    rules_ = std::make_unique<RulesViewer>(session_, prompt, folders.gameFiles, &main_);
-    session_.SetAnalysisSink(analysis_.get());
-    main_.SetAnalysisWindow(analysis_.get());
-    main_.SetNewPlayerDialog(newPlayer_.get());
-    main_.SetRecordsDialog(records_.get());
-    main_.SetTwoPlayerDialog(twoPlayers_.get());
-    main_.SetChoosePlayerDialog(choosePlayer_.get());
-    main_.SetAboutBox(about_.get());
-    main_.SetRulesViewer(rules_.get());
+namespace {
+
+// `window`, made by `make` unless it is there already.
+template <typename Window, typename Make> Window* Built(std::unique_ptr<Window>& window, Make make) {
+    if (!window)
+        window = make();
+    return window.get();
+}
+
+} // namespace
+
+QDialog* GameWindows::Dialog(MainWindow::Dialog which) {
+    using D = MainWindow::Dialog;
+    switch (which) {
+    case D::NewPlayer:
+        return Built(newPlayer_, [this] { return std::make_unique<NewPlayerDialog>(session_, &main_); });
+    case D::Records:
+        return Built(records_, [this] { return std::make_unique<RecordsDialog>(session_, &main_); });
+    case D::TwoPlayers:
+        return Built(twoPlayers_, [this] { return std::make_unique<TwoPlayerDialog>(session_, &main_); });
+    case D::ChoosePlayer:
+        return Built(choosePlayer_,
+                     [this] { return std::make_unique<ChoosePlayerDialog>(session_, &main_); });
+    case D::About:
+        return Built(about_, [this] {
+            return std::make_unique<AboutBox>(
+                session_, folders_.GameFile(QString::fromLatin1(tarvelo::files::AboutPicture)), openUrl_,
+                &main_);
+        });
+    case D::Rules:
+        return Built(rules_, [this] {
+            return std::make_unique<RulesViewer>(session_, prompt_, folders_.gameFiles, &main_);
+        });
+    }
+    return nullptr;
+}
+
+AnalysisWindow* GameWindows::Analysis() {
+    return Built(analysis_, [this] {
+        auto window = std::make_unique<AnalysisWindow>(session_);
+        main_.SetAnalysisWindow(window.get());
+        return window;
+    });
 }
 
 void GameWindows::StartAndShow(StartupPictures* pictures) {

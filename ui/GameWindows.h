@@ -1,8 +1,9 @@
 #pragma once
-// The game session and its eight windows, created in their order: what the program entry runs, and
-// what the window tests drive. The session and the main window are made at once; the seven other
-// windows when the main window asks for them (see MainWindow::SetOtherWindowsBuilder), since none is
-// on screen before a player asks for one and building them would delay the first paint.
+// The game session and its eight windows: what the program entry runs, and what the window tests
+// drive. The session and the main window are made at once. Each of the seven other windows is built
+// the first time it is needed (a dialog when a command first shows it, the analysis window when the
+// computer's first search reports), since none is on screen before a player asks for it: a window
+// never opened costs neither start-up time nor memory.
 
 #include "session/GameSession.h"
 #include "ui/AboutBox.h"
@@ -36,9 +37,13 @@ public:
     MainWindow& Main() { return main_; }
 
 private:
-    void BuildOtherWindows(const GameFolders& folders, Prompt& prompt,
-                           std::function<bool(const QUrl&)> openUrl);
+    // The dialog, built now if it is not yet.
+    QDialog* Dialog(MainWindow::Dialog which);
+    AnalysisWindow* Analysis();
 
+    GameFolders folders_;
+    Prompt& prompt_;
+    std::function<bool(const QUrl&)> openUrl_;
     // Destroyed in the reverse order: the other windows first, then the main window, then the
     // session they all show.
     GameSession session_;

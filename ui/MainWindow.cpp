@@ -357,18 +357,9 @@ void MainWindow::changeEvent(QEvent* event) {
         PlacementChanged();
 }
 
-void MainWindow::BuildOtherWindows() {
-    if (!buildOtherWindows_)
-        return;
-    const std::function<void()> build = std::move(buildOtherWindows_);
-    buildOtherWindows_ = nullptr;
-    build();
-}
-
-void MainWindow::ShowModal(QDialog* MainWindow::*dialog) {
-    BuildOtherWindows();
-    if (this->*dialog != nullptr)
-        (this->*dialog)->exec();
+void MainWindow::ShowModal(Dialog dialog) {
+    if (QDialog* shown = dialogs_ ? dialogs_(dialog) : nullptr)
+        shown->exec();
 }
 
 void MainWindow::PlayersChanged() {
@@ -386,29 +377,29 @@ void MainWindow::GameMenuOpening() {
 
 void MainWindow::NewPlayerCommand() {
     // A running match is left as it is: the dialog only adds a player.
-    ShowModal(&MainWindow::newPlayerDialog_);
+    ShowModal(Dialog::NewPlayer);
 }
 
 void MainWindow::SingleGameCommand() {
     session_.PrepareSingleGame();
-    ShowModal(&MainWindow::choosePlayerDialog_);
+    ShowModal(Dialog::ChoosePlayer);
 }
 
 void MainWindow::TwoPlayersCommand() {
     session_.PrepareTwoPlayers();
-    ShowModal(&MainWindow::twoPlayerDialog_);
+    ShowModal(Dialog::TwoPlayers);
 }
 
 void MainWindow::RecordsCommand() {
-    ShowModal(&MainWindow::recordsDialog_);
+    ShowModal(Dialog::Records);
 }
 
 void MainWindow::RulesCommand() {
-    ShowModal(&MainWindow::rulesViewer_);
+    ShowModal(Dialog::Rules);
 }
 
 void MainWindow::AboutCommand() {
-    ShowModal(&MainWindow::aboutBox_);
+    ShowModal(Dialog::About);
 }
 
 void MainWindow::ShowSkinInUse() {

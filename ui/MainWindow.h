@@ -46,17 +46,14 @@ public:
     MainWindow(GameSession& session, GameFolders folders);
     ~MainWindow() override;
 
-    // The other windows, created after this one by `build`, which calls the setters below. It runs
-    // once: after the window's first paint, so that they do not delay it, or before, when one is
-    // first needed (a command that shows a dialog).
-    void SetOtherWindowsBuilder(std::function<void()> build) { buildOtherWindows_ = std::move(build); }
+    // The dialogs the menu commands show.
+    enum class Dialog { NewPlayer, Records, TwoPlayers, ChoosePlayer, About, Rules };
+    // Where a command gets its dialog: `dialog` builds it the first time it is asked for and returns
+    // the same one after that (nullptr: the command shows nothing). A dialog a player never opens is
+    // never built, and its widgets, fonts and texts take no memory.
+    void SetDialogs(std::function<QDialog*(Dialog)> dialog) { dialogs_ = std::move(dialog); }
+    // The analysis window, hidden whenever this window is activated; set once it is built.
     void SetAnalysisWindow(QWidget* window) { analysisWindow_ = window; }
-    void SetNewPlayerDialog(QDialog* dialog) { newPlayerDialog_ = dialog; }
-    void SetRecordsDialog(QDialog* dialog) { recordsDialog_ = dialog; }
-    void SetTwoPlayerDialog(QDialog* dialog) { twoPlayerDialog_ = dialog; }
-    void SetChoosePlayerDialog(QDialog* dialog) { choosePlayerDialog_ = dialog; }
-    void SetAboutBox(QDialog* dialog) { aboutBox_ = dialog; }
-    void SetRulesViewer(QDialog* dialog) { rulesViewer_ = dialog; }
 
     // The start-up sequence: the player's files, every picture, the stored skin; the music follows
     // once the window is on screen. Run once, before show(). pictures: the start-up pictures,
@@ -119,9 +116,7 @@ private:
     void ShowSkinInUse(); // the Skins submenu checks the skin in use
     void RulesCommand();
     void AboutCommand();
-    // The dialog a member names, built first when the other windows are not yet.
-    void ShowModal(QDialog* MainWindow::*dialog);
-    void BuildOtherWindows();
+    void ShowModal(Dialog dialog);
 
     // ---- language (MainWindow.cpp): every visible text from the table of the current language
     void ApplyLanguage();
@@ -163,14 +158,8 @@ private:
     int galleryFocus_ = 0;                      // the keys' thumbnail; 0 while hidden
 
     // ---- the other windows
-    std::function<void()> buildOtherWindows_; // emptied once it has run
+    std::function<QDialog*(Dialog)> dialogs_;
     QWidget* analysisWindow_ = nullptr;
-    QDialog* newPlayerDialog_ = nullptr;
-    QDialog* recordsDialog_ = nullptr;
-    QDialog* twoPlayerDialog_ = nullptr;
-    QDialog* choosePlayerDialog_ = nullptr;
-    QDialog* aboutBox_ = nullptr;
-    QDialog* rulesViewer_ = nullptr;
 
     // ---- the layout: each control's place at the default size, in client coordinates
     struct LayoutPlace {

@@ -52,8 +52,6 @@ void MainWindow::Start(StartupPictures* pictures) {
     QTimer::singleShot(1000, this, startMusic);
     // On screen, the window has the size it opens with: the pictures of its scale are settled then.
     connect(boardArea_, &BoardArea::firstPainted, this, &MainWindow::ApplyStage, Qt::QueuedConnection);
-    // The other windows are built once the first paint is on screen, while the sound opens.
-    connect(boardArea_, &BoardArea::firstPainted, this, &MainWindow::BuildOtherWindows, Qt::QueuedConnection);
 }
 
 void MainWindow::ApplySkinAtStartup() {

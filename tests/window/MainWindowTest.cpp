@@ -225,10 +225,13 @@ TEST_F(GameWindowTest, ComputerOpensOnLevelFourAndLockedPicturesStartNothing) {
     EXPECT_EQ(audio.effects, 0); // the computer's moves are silent
 }
 
-// The seven other windows are not built before the first paint; they are there right after it, and
-// anything that needs one before it (a command, a search's account) builds them first.
-TEST_F(GameWindowTest, TheOtherWindowsAreBuiltAfterTheFirstPaintOrWhenFirstNeeded) {
+// None of the seven other windows is built at start-up, nor once the window is on screen and its
+// music has started: each is built the first time it is needed, a dialog by the command that shows
+// it (whether or not the main window was ever painted) and the analysis window by the computer's
+// first search, and is the same one the next time.
+TEST_F(GameWindowTest, EachOtherWindowIsBuiltOnlyWhenFirstNeeded) {
     WriteRuntimeFolder(dir.path());
+    WriteRegistry({4});
     const auto analysisWindow = [] {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == QLatin1String("analysisWindow"))
@@ -236,38 +239,53 @@ TEST_F(GameWindowTest, TheOtherWindowsAreBuiltAfterTheFirstPaintOrWhenFirstNeede
         return static_cast<QWidget*>(nullptr);
     };
     const auto dialog = [this](const char* name) { return Main().findChild<QDialog*>(QLatin1String(name)); };
+    const char* const dialogs[] = {"newPlayerDialog",    "recordsDialog", "twoPlayerDialog",
+                                   "choosePlayerDialog", "aboutBox",      "rulesViewer"};
+    const auto built = [&] {
+        QStringList names;
+        for (const char* name : dialogs)
+            if (dialog(name) != nullptr)
+                names << QLatin1String(name);
+        if (analysisWindow() != nullptr)
+            names << QStringLiteral("analysisWindow");
+        return names.join(QLatin1Char(' '));
+    };
 
-    Create();
-    windows->StartAndShow();
-    EXPECT_EQ(dialog("aboutBox"), nullptr) << "built before the first paint";
-    ASSERT_TRUE(WaitFor([&] { return dialog("rulesViewer") != nullptr; }));
-    for (const char* name :
-         {"newPlayerDialog", "recordsDialog", "twoPlayerDialog", "choosePlayerDialog", "aboutBox"})
-        EXPECT_NE(dialog(name), nullptr) << name;
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return !audio.starts.isEmpty(); })) << "the end of start-up";
+    QTest::qWait(100); // whatever start-up still queued has run
+    EXPECT_EQ(built(), "");
+
+    QStringList opened;
+    AnswerNextModal([&opened](QWidget* modal) { opened << modal->objectName(); });
+    Trigger("aboutAction");
+    EXPECT_EQ(built(), "aboutBox");
+    QDialog* about = dialog("aboutBox");
+    AnswerNextModal([&opened](QWidget* modal) { opened << modal->objectName(); });
+    Trigger("aboutAction");
+    EXPECT_EQ(opened, QStringList({"aboutBox", "aboutBox"}));
+    EXPECT_EQ(dialog("aboutBox"), about) << "built again";
+
+    // Signing in builds the choose-player dialog; the computer opens at level four, and its search
+    // builds the analysis window, which takes the search's account and stays hidden.
+    StartPicture(4);
+    ASSERT_TRUE(State().SingleGameActive);
+    EXPECT_EQ(built(), "choosePlayerDialog aboutBox analysisWindow");
     ASSERT_NE(analysisWindow(), nullptr);
     EXPECT_FALSE(analysisWindow()->isVisible());
-
-    // Never painted: the about command still opens its box.
-    windows.reset();
-    Create();
-    Main().Start();
-    ASSERT_EQ(dialog("aboutBox"), nullptr);
-    QString opened;
-    AnswerNextModal([&opened](QWidget* modal) { opened = modal->objectName(); });
-    Action("aboutAction")->trigger(); // no key reaches a window that is not on screen
-    EXPECT_EQ(opened, "aboutBox");
-
-    // A single game starts only after the choose-player dialog, so the analysis window is there to
-    // take the computer's opening search.
-    windows.reset();
-    WriteRegistry({4});
-    Start();
-    StartPicture(4); // level four: the computer opens
-    ASSERT_TRUE(State().SingleGameActive);
-    ASSERT_NE(analysisWindow(), nullptr);
     auto* log = analysisWindow()->findChild<QPlainTextEdit*>(QStringLiteral("analysisLog"));
     ASSERT_NE(log, nullptr);
     EXPECT_FALSE(log->toPlainText().isEmpty());
+
+    // Never painted: the rules command still opens its viewer.
+    windows.reset();
+    Create();
+    Main().Start();
+    ASSERT_EQ(dialog("rulesViewer"), nullptr);
+    QString shown;
+    AnswerNextModal([&shown](QWidget* modal) { shown = modal->objectName(); });
+    Action("rulesAction")->trigger(); // no key reaches a window that is not on screen
+    EXPECT_EQ(shown, "rulesViewer");
 }
 
 TEST_F(GameWindowTest, GameCommandsOpenTheirDialogsAndEndTheRunningMatch) {
