@@ -43,7 +43,7 @@ class ChoosePlayerHost : public virtual PlayerListSource {
 public:
     virtual Prompt& Messages() = 0;
     // Whether `typed` is the password of `slot`; an accepted clear-text password is stored as a
-    // digest from then on.
+    // digest from then on. Throws std::runtime_error when no digest can be made.
     virtual bool CheckPassword(int slot, const std::string& typed) = 0;
     // The player signed in (the dialog has already closed itself): FirstPlayerName := name,
     // CurrentPlayer := slot, then the gallery is shown for that player.

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <exception>
+
 namespace Text = tarvelo::Text;
 
 ChoosePlayerDialog::ChoosePlayerDialog(ChoosePlayerHost& host, QWidget* parent)
@@ -95,7 +97,15 @@ void ChoosePlayerDialog::PlayerPicked() {
 void ChoosePlayerDialog::SignIn() {
     if (chosenSlot_ < 1)
         return;
-    if (!host_.CheckPassword(chosenSlot_, passwordEdit_->text().toStdString())) {
+    bool accepted = false;
+    try {
+        accepted = host_.CheckPassword(chosenSlot_, passwordEdit_->text().toStdString());
+    } catch (const std::exception& e) {
+        // The digest could not be made (libcrypto missing or failing): nobody is signed in.
+        host_.Messages().error(QString::fromStdString(e.what()));
+        return;
+    }
+    if (!accepted) {
         host_.Messages().info(host_.LanguageText(Text::WrongPassword));
         return;
     }

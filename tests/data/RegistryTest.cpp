@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -85,6 +87,35 @@ TEST(PasswordDigest, PublishedPbkdf2Sha256VectorsMatch) {
     const std::uint8_t salt[4] = {0x12, 0x34, 0x56, 0x78};
     const auto digest = tarvelo::PasswordDigest(*tarvelo::Utf8ToCp1251("пароль"), salt);
     EXPECT_EQ(Bytes(digest.begin(), digest.end()), Hex("f78dc7dd14da700877bfd1472b18cc890d6bf4a8"));
+}
+
+// Whether the process has libcrypto mapped, as /proc/self/maps lists it.
+bool CryptoMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(tarvelo::CryptoLibrary) != std::string::npos)
+            return true;
+    return false;
+}
+
+// libcrypto is loaded by the first password check, not by reading or saving the registry: a game that
+// nobody signs in to never maps it.
+TEST(PasswordDigest, LibcryptoIsLoadedByTheFirstPasswordCheckOnly) {
+    if (tarvelo::CryptoLibraryLoaded())
+        GTEST_SKIP() << "an earlier test of this process has loaded libcrypto";
+    ASSERT_FALSE(CryptoMapped()) << "mapped when the program started";
+    TempDir dir;
+    PlayerRegistry registry = LoadFixture(dir, FixedSalts({7}));
+    EXPECT_EQ(registry.PlayerName(2), "Anna");
+    EXPECT_EQ(registry.CountOpenedPictures(2), 5);
+    tarvelo::SavePlayerRegistry(registry, dir / "Again.dat");
+    EXPECT_FALSE(CryptoMapped()) << "mapped by reading or saving the registry";
+    EXPECT_FALSE(tarvelo::CryptoLibraryLoaded());
+
+    EXPECT_TRUE(registry.CheckPassword(2, "тайна"));
+    EXPECT_TRUE(CryptoMapped());
+    EXPECT_TRUE(tarvelo::CryptoLibraryLoaded());
 }
 
 TEST(PlayerRegistryFile, FixtureReadsFieldByFieldAndSavesBackUnchanged) {

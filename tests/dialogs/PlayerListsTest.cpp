@@ -118,6 +118,23 @@ TEST_F(PlayerLists, ChoosePlayerRefusesAWrongPasswordThenAcceptsTheRightOne) {
     EXPECT_EQ(host.singleChoices[0].second, "Amy");
 }
 
+// A password that cannot be checked (libcrypto missing) is said as the reason, not as a wrong
+// password; nobody is signed in and the dialog stays open.
+TEST_F(PlayerLists, ChoosePlayerSaysWhyAPasswordCannotBeChecked) {
+    addPlayers({"Zed"});
+    host.checkFailure = "libcrypto could not be loaded: libcrypto.so.3: cannot open shared object file";
+    ChoosePlayerDialog dialog(host);
+    auto* password = Child<QLineEdit>(&dialog, "passwordEdit");
+    dialog.show();
+    Choose(Child<QComboBox>(&dialog, "playerList"), "Zed");
+    password->setText("Zed-pw");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(host.prompt.errors, QStringList{QString::fromStdString(host.checkFailure)});
+    EXPECT_TRUE(host.prompt.infos.isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(host.singleChoices.empty());
+}
+
 TEST_F(PlayerLists, ChoosePlayerEmptiesThePasswordAtEveryShowing) {
     addPlayers({"Zed"});
     ChoosePlayerDialog dialog(host);

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     const tarvelo::PlayerRegistry& Players() const override { return registry; }
     Prompt& Messages() override { return prompt; }
     bool CheckPassword(int slot, const std::string& typed) override {
+        if (!checkFailure.empty())
+            throw std::runtime_error(checkFailure);
         return registry.CheckPassword(slot, typed);
     }
     int AddPlayer(const std::string& name, const std::string& password) override {
@@ -44,6 +47,7 @@ public:
     tarvelo::SettingsRecord settings;
     tarvelo::Match* match = nullptr;
     RecordingPrompt prompt;
+    std::string checkFailure; // set: CheckPassword throws it, as when no digest can be made
     std::vector<int> added;
     std::vector<std::pair<int, QString>> singleChoices;
     std::vector<std::pair<QString, QString>> twoChoices;
