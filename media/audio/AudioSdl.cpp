@@ -438,6 +438,12 @@ bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QStr
     }
     int loaded = FLUID_FAILED;
     const int memory = subset.isEmpty() ? -1 : memfd_create("tarvelo-soundfont", MFD_CLOEXEC);
+    // FluidSynth reads the samples in an OpenMP parallel region: on this thread alone, since a track's
+    // few samples take no time to read, and a team of threads would stay idle in the process for the
+    // rest of the run, one per processor. The count is set back afterwards.
+    const int ompThreads = sdl.OmpGetMaxThreads ? sdl.OmpGetMaxThreads() : 0;
+    if (ompThreads > 1)
+        sdl.OmpSetNumThreads(1);
     if (memory >= 0 && write(memory, subset.constData(), size_t(subset.size())) == subset.size()) {
         soundFontBytes_ = subset.size();
         subset = QByteArray();
@@ -450,6 +456,8 @@ bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QStr
         soundFontBytes_ = QFileInfo(soundFont).size();
         loaded = sdl.FluidSynthSfload(synth_->synth, QFile::encodeName(soundFont).constData(), 1);
     }
+    if (ompThreads > 1)
+        sdl.OmpSetNumThreads(ompThreads);
     if (loaded == FLUID_FAILED)
         return fail(QStringLiteral("FluidSynth cannot read the soundfont %1").arg(soundFont));
 

@@ -76,6 +76,16 @@ SoundLibraryLoad LoadSoundLibraryFiles(const char* sdlFile, const char* fluidSyn
                 Resolve(fluid, "fluid_player_stop", a.FluidPlayerStop, e) &&
                 Resolve(fluid, "fluid_player_seek", a.FluidPlayerSeek, e) &&
                 Resolve(fluid, "fluid_player_get_status", a.FluidPlayerGetStatus, e);
+    if (loaded.ok) {
+        // Looked up in FluidSynth and the libraries it depends on; a FluidSynth without OpenMP has
+        // neither, and needs neither.
+        a.OmpGetMaxThreads = reinterpret_cast<int (*)()>(dlsym(fluid, "omp_get_max_threads"));
+        a.OmpSetNumThreads = reinterpret_cast<void (*)(int)>(dlsym(fluid, "omp_set_num_threads"));
+        if (!a.OmpGetMaxThreads || !a.OmpSetNumThreads) {
+            a.OmpGetMaxThreads = nullptr;
+            a.OmpSetNumThreads = nullptr;
+        }
+    }
     return loaded;
 }
 

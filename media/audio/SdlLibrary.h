@@ -54,6 +54,12 @@ struct SoundLibraryApi {
     decltype(&::fluid_player_stop) FluidPlayerStop;
     decltype(&::fluid_player_seek) FluidPlayerSeek;
     decltype(&::fluid_player_get_status) FluidPlayerGetStatus;
+    // OpenMP's thread count for the parallel regions the calling thread starts, from the OpenMP
+    // runtime FluidSynth is built with; null when it is built without one. FluidSynth reads a
+    // soundfont's samples in such a region, which would otherwise keep a pool of one idle thread per
+    // processor for the rest of the run (each with its stack and its own allocator arena).
+    int (*OmpGetMaxThreads)() = nullptr;
+    void (*OmpSetNumThreads)(int) = nullptr;
 };
 
 // The file names dlopen is given: SDL2's soname and FluidSynth's.

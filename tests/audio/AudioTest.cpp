@@ -8,6 +8,7 @@
 #include "media/audio/MusicController.h"
 #include "media/audio/SdlLibrary.h"
 #include "tests/support/AudioSupport.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/WindowSupport.h"
 
 #include <QCoreApplication>
@@ -115,6 +116,31 @@ TEST(MoveEffectChannel, IsHeardOverTheMusic) {
 }
 
 // ---- the music ---------------------------------------------------------------------------------
+
+// The threads of the process, as /proc lists them.
+int ThreadCount() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Opening a track, its soundfont read, leaves no threads behind: FluidSynth reads the samples in an
+// OpenMP region, which otherwise keeps one idle thread per processor in the process for good. The
+// game's heaviest track, opened twice; it still plays.
+TEST(MusicTrack, OpeningOneStartsNoThreads) {
+    AudioRig rig(Driver::Disk);
+    ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
+    const QString track =
+        QDir(QString::fromUtf8(buildpaths::GameDir())).filePath(QStringLiteral("poterjanniirai.mid"));
+    ASSERT_TRUE(QFileInfo::exists(track)) << track.toStdString();
+    const int before = ThreadCount();
+    for (int i = 0; i < 2; ++i) {
+        QString error;
+        ASSERT_TRUE(rig.player->Open(track, &error)) << error.toStdString();
+        EXPECT_EQ(ThreadCount(), before) << "opening " << i + 1;
+    }
+    rig.player->Play();
+    EXPECT_TRUE(WaitFor([] { return MixPeak() > Audible; })) << "peak " << MixPeak();
+    EXPECT_EQ(ThreadCount(), before);
+}
 
 TEST(MusicRotation, EachTrackEndingStartsTheNextAndFourIsFollowedByOne) {
     AudioRig rig(Driver::Disk, SdlSound::Opening::Now, 3);
