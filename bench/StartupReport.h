@@ -6,6 +6,7 @@
 // part of its memory at a moment of its run, and "peak <kB>" with the peak resident memory of the
 // process.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -54,20 +54,43 @@ inline void ReportMemory(const char* moment, const char* part, long kb) {
     std::fflush(stdout);
 }
 
+// The whole of a /proc file, read with plain system calls: the C++ streams would first set up their
+// locales, a few hundred kB of libstdc++ that the game itself never touches and the floor does not
+// pay for, and the measure would count its own cost.
+inline std::string ReadProcFile(const char* path) {
+    std::string text;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[65536];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    close(fd);
+    return text;
+}
+
 // The resident memory of the process now, its private anonymous part (the heaps, thread stacks and
 // whatever the program allocated), and the shared libraries it has mapped: how many, and how much of
 // them is resident.
 inline void ReportResident(const char* moment) {
+    const std::string smaps = ReadProcFile("/proc/self/smaps");
     // TARVELO_BENCH_SMAPS=FOLDER keeps a copy of every mapping's figures at each moment, for a closer look.
     if (const char* folder = std::getenv("TARVELO_BENCH_SMAPS")) {
-        std::ifstream from("/proc/self/smaps");
-        std::ofstream(std::string(folder) + "/" + std::to_string(getpid()) + "-" + moment) << from.rdbuf();
+        const std::string path = std::string(folder) + "/" + std::to_string(getpid()) + "-" + moment;
+        if (FILE* copy = std::fopen(path.c_str(), "w")) {
+            std::fwrite(smaps.data(), 1, smaps.size(), copy);
+            std::fclose(copy);
+        }
     }
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line, mapping;
     std::set<std::string> libraries;
+    std::string mapping;
     long total = 0, inLibraries = 0, anonymous = 0;
-    while (std::getline(smaps, line)) {
+    for (size_t at = 0; at < smaps.size();) {
+        size_t end = smaps.find('\n', at);
+        if (end == std::string::npos)
+            end = smaps.size();
+        const std::string line = smaps.substr(at, end - at);
+        at = end + 1;
         const size_t space = line.find(' ');
         if (space != std::string::npos && line.find('-') < space) { // a mapping's first line
             const size_t path = line.find('/');
