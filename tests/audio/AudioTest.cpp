@@ -8,7 +8,6 @@
 #include "media/audio/MusicController.h"
 #include "media/audio/SdlLibrary.h"
 #include "tests/support/AudioSupport.h"
-#include "tests/support/BuildPaths.h"
 #include "tests/support/WindowSupport.h"
 
 #include <QCoreApplication>
@@ -123,14 +122,13 @@ int ThreadCount() {
 }
 
 // Opening a track, its soundfont read, leaves no threads behind: FluidSynth reads the samples in an
-// OpenMP region, which otherwise keeps one idle thread per processor in the process for good. The
-// game's heaviest track, opened twice; it still plays.
+// OpenMP region, which otherwise keeps one idle thread per processor in the process for good. A
+// track opened twice; it still plays.
 TEST(MusicTrack, OpeningOneStartsNoThreads) {
     AudioRig rig(Driver::Disk);
     ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
-    const QString track =
-        QDir(QString::fromUtf8(buildpaths::GameDir())).filePath(QStringLiteral("poterjanniirai.mid"));
-    ASSERT_TRUE(QFileInfo::exists(track)) << track.toStdString();
+    rig.WriteTracks(3);
+    const QString track = rig.Path(tarvelo::files::MusicTracks[0]);
     const int before = ThreadCount();
     for (int i = 0; i < 2; ++i) {
         QString error;
