@@ -6,8 +6,6 @@
 #include "session/Prompt.h"
 #include "session/SessionView.h"
 
-#include <QCoreApplication>
-
 #include <system_error>
 #include <utility>
 
@@ -165,10 +163,8 @@ GameSession::GameSession(QString playerFolder, Prompt& prompt, GameAudio* audio,
     labelColors_[LabelIndex(PanelLabel::SecondName)] = tarvelo::AquaColor;
     labelColors_[LabelIndex(PanelLabel::SecondTotal)] = tarvelo::AquaColor;
     writer_ = std::make_unique<session::PlayerFileWriter>(
-        playerFolder_.toStdString(), [this](const session::WriteOutcome& outcome) {
-            QMetaObject::invokeMethod(
-                &replies_, [this, outcome] { Told(outcome); }, Qt::QueuedConnection);
-        });
+        playerFolder_.toStdString(),
+        [this](const session::WriteOutcome& outcome) { replies_.Post([this, outcome] { Told(outcome); }); });
 }
 
 GameSession::~GameSession() = default;
@@ -261,7 +257,7 @@ void GameSession::Told(const session::WriteOutcome& outcome) {
 void GameSession::FinishSaves() {
     writer_->Finish();
     // The outcomes are on their way to this thread: say them now.
-    QCoreApplication::sendPostedEvents(&replies_, QEvent::MetaCall);
+    replies_.RunWaiting();
 }
 
 void GameSession::Shutdown() {

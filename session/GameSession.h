@@ -11,10 +11,10 @@
 #include "match/Match.h"
 #include "match/MatchView.h"
 #include "match/Random.h"
+#include "media/ThreadHandover.h"
 #include "session/GameHost.h"
 #include "session/PlayerFileWriter.h"
 
-#include <QObject>
 #include <QString>
 
 #include <array>
@@ -165,7 +165,7 @@ private:
     bool computerNamed_ = false; // the score panel's second name is the computer's, from a single game
     bool shutdownStarted_ = false;
     bool failureSaid_[2] = {false, false}; // indexed by session::PlayerFile
-    QObject replies_;                      // the writing thread's outcomes arrive here, on this thread
+    media::ThreadHandover replies_;        // the writing thread's outcomes arrive here, on this thread
     std::unique_ptr<session::PlayerFileWriter> writer_; // after replies_: ends first
     tarvelo::Match match_;                              // last: it is made with the members above
 };

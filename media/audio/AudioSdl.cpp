@@ -147,10 +147,9 @@ void SdlSound::OpenInBackground() {
     // SDL keeps the text of its last error for each thread and frees it only for its own threads.
     if (const SoundLibraryApi* sdl = LoadSoundLibraries(nullptr))
         sdl->TLSCleanup();
-    // Queued to the user-interface thread; dropped with readyContext_ if the sound is destroyed
-    // first (its destructor waits for this thread before that).
-    QMetaObject::invokeMethod(
-        &readyContext_, [this, result] { Settle(result); }, Qt::QueuedConnection);
+    // Run on the user-interface thread; dropped with ready_ if the sound is destroyed first (its
+    // destructor waits for this thread before that).
+    ready_.Post([this, result] { Settle(result); });
 }
 
 void SdlSound::Settle(const DeviceResult& result) {
@@ -340,20 +339,21 @@ void SdlMusicPlayer::Render(std::uint8_t* stream, int length) {
         // rendered sound is dropped, and a notice goes to the user-interface thread.
         if (Sdl().FluidPlayerGetStatus(synth->player) != FLUID_PLAYER_PLAYING) {
             playing_ = false;
-            const unsigned serial = playSerial_;
-            QMetaObject::invokeMethod(
-                &noticeContext_,
-                [this, serial] {
-                    if (serial != playSerial_ || !notice_)
-                        return;
-                    const std::function<void()> notice = notice_;
-                    notice();
-                },
-                Qt::QueuedConnection);
+            endedSerial_.store(playSerial_, std::memory_order_release);
+            ended_.Wake(); // no allocation here, with the device locked
         }
     }
     if (filled < length)
         std::memset(stream + filled, device_->spec_.silence, size_t(length - filled));
+}
+
+void SdlMusicPlayer::EndArrived() {
+    const unsigned serial = endedSerial_.load(std::memory_order_acquire);
+    if (serial != playSerial_ || serial == toldSerial_ || !notice_)
+        return;
+    toldSerial_ = serial;
+    const std::function<void()> notice = notice_;
+    notice();
 }
 
 bool SdlMusicPlayer::Open(const QString& path, QString* error) {

@@ -15,10 +15,10 @@
 // opening runs on that thread; everything else, including the use of the device once it is open,
 // stays on the user-interface thread.
 
+#include "media/ThreadHandover.h"
 #include "media/audio/MusicPlayer.h"
 #include "media/audio/SoundBackend.h"
 
-#include <QObject>
 #include <QStringList>
 
 #include <SDL_audio.h>
@@ -100,7 +100,7 @@ private:
     bool deviceOpened_ = false;
     std::thread opener_;
     std::function<void()> readyNotice_;
-    QObject readyContext_; // lives on the creating thread; the end of the opening is queued to it
+    media::ThreadHandover ready_; // the end of the opening comes back to the creating thread here
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{}; // what the device plays, set before it starts
     Chunk effect_;         // the WAV of the last effect, freed when the next one starts
@@ -165,9 +165,13 @@ private:
     qint64 soundFontBytes_ = 0;
     bool rendering_ = false;           // the device's callback renders this player
     std::atomic<bool> playing_{false}; // cleared by Render when the track has played to its end
-    // Counts Open/Play/Stop; a notice carries the count of the play it belongs to, so a notice
-    // that was already queued when the track was stopped or replaced is dropped.
+    // Counts Open/Play/Stop. Render leaves the count of the play that ended in endedSerial_ and
+    // wakes this thread, which tells of the end only if no Open, Play or Stop came since; each end
+    // is told once.
     std::atomic<unsigned> playSerial_{0};
+    std::atomic<unsigned> endedSerial_{0};
+    unsigned toldSerial_ = 0;
     std::function<void()> notice_;
-    QObject noticeContext_; // lives on the creating thread; notices are queued to it
+    void EndArrived();
+    media::ThreadHandover ended_{[this] { EndArrived(); }}; // woken by Render, runs EndArrived here
 };

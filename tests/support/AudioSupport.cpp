@@ -26,10 +26,14 @@ std::atomic<long> g_buffers{0};
 // Runs on SDL's audio thread for every mixed buffer (16-bit samples: the device the game asks for).
 void PeakTap(const std::uint8_t* stream, int len) {
     const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
-    int peak = g_peak.load(std::memory_order_relaxed);
+    int peak = 0;
     for (int i = 0; i < len / 2; ++i)
         peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-    g_peak.store(peak, std::memory_order_relaxed);
+    // Raised, never written back: a ResetMixPeak while this buffer was read must not be undone by
+    // storing the peak from before it.
+    int seen = g_peak.load(std::memory_order_relaxed);
+    while (peak > seen && !g_peak.compare_exchange_weak(seen, peak, std::memory_order_relaxed)) {
+    }
     ++g_buffers;
 }
 
