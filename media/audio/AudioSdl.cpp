@@ -349,9 +349,8 @@ void SdlMusicPlayer::Render(std::uint8_t* stream, int length) {
 
 void SdlMusicPlayer::EndArrived() {
     const unsigned serial = endedSerial_.load(std::memory_order_acquire);
-    if (serial != playSerial_ || serial == toldSerial_ || !notice_)
+    if (serial != playSerial_ || !notice_)
         return;
-    toldSerial_ = serial;
     const std::function<void()> notice = notice_;
     notice();
 }

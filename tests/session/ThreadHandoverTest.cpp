@@ -44,8 +44,9 @@ TEST(ThreadHandover, WorkPostedFromAnotherThreadRunsHereInTheOrderPosted) {
             });
         }
     });
-    ASSERT_TRUE(RunEventsUntil([&] { return arrived.size() == Count; })) << arrived.size();
+    const bool allArrived = RunEventsUntil([&] { return arrived.size() == Count; });
     poster.join();
+    ASSERT_TRUE(allArrived) << arrived.size();
     for (int i = 0; i < Count; ++i) {
         EXPECT_EQ(arrived[i].index, i);
         EXPECT_EQ(arrived[i].payload, std::string(64, char('a' + i % 26)));

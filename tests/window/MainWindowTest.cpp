@@ -470,6 +470,31 @@ TEST_F(GameWindowTest, ClosingSavesBothFilesAndAFailedSaveLosesNothingElse) {
     EXPECT_EQ(std::filesystem::file_size(Path("Rec.dat").toStdString()), 3560u);
 }
 
+// A save runs on the writing thread while the game goes on; its failure comes back to this thread
+// through the event loop and is said then, once, not only when the game ends.
+TEST_F(GameWindowTest, ASaveThatFailsDuringPlayIsSaidWhileTheGameRuns) {
+    WriteRuntimeFolder(dir.path());
+    Start();
+    QFile::remove(Path("Rec.dat"));
+    QDir().mkdir(Path("Rec.dat"));
+    Trigger("skinTwoAction");
+    ASSERT_TRUE(WaitFor([this] { return !prompt.errors.isEmpty(); }));
+    EXPECT_TRUE(prompt.errors[0].startsWith(Path("Rec.dat") + ": ")) << prompt.errors[0].toStdString();
+    EXPECT_TRUE(Main().isVisible());
+    Trigger("skinOneAction"); // fails again: nothing more is said
+    QTest::qWait(200);
+    EXPECT_EQ(prompt.errors.size(), 1);
+
+    QDir().rmdir(Path("Rec.dat"));
+    Trigger("skinTwoAction");
+    ASSERT_TRUE(WaitFor([this] { return QFile::exists(Path("Rec.dat")); }));
+    Trigger("exitAction");
+    tarvelo::PlayerRegistry registry;
+    tarvelo::LoadPlayerRegistry(registry, Path("Rec.dat").toStdString());
+    EXPECT_EQ(registry.SkinNumber(), 2);
+    EXPECT_EQ(prompt.errors.size(), 1);
+}
+
 // ---- what a player's clicks may and may not do ----
 
 TEST_F(GameWindowTest, ClicksOnTheScorePanelAreNotMovesButTheRowsBelowItAre) {
