@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
     if (options.seed)
         seeded = std::make_unique<tarvelo::SeededRandom>(*options.seed);
     GameWindows windows(folders, prompt, &audio, seeded.get());
+    // The rules run under app.exec(): a command deeper than that would be inside a box or dialog.
+    windows.Session().SetRuleLoopLevel(1);
     prompt.ShowBoxesOver(&windows.Main());
     instance.SetWindow(&windows.Main());
     // A logout, a shutdown, Ctrl+C or a closed terminal end the game as Exit does: the main window

@@ -2,7 +2,7 @@
 // of a match on each level: the largest search that level plays.
 
 #include "match/Board.h"
-#include "match/MatchView.h"
+#include "match/Search.h"
 #include "match/Search.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +42,7 @@ void FirstSearch(benchmark::State& state) {
     auto opponent = std::make_unique<tarvelo::ComputerOpponent>();
     DiscardingSink sink;
     for (auto _ : state)
-        benchmark::DoNotOptimize(opponent->ComputerMove(*board, n, n, depth, column, 0, sink));
+        benchmark::DoNotOptimize(opponent->ComputerMove(*board, n, n, depth, column, 0, &sink));
 
     std::int64_t lines = 0;
     for (int r = 1; r <= n; ++r)

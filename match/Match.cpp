@@ -2,7 +2,7 @@
 
 #include "match/Levels.h"
 
-#include <cstdlib>
+#include <utility>
 
 namespace tarvelo {
 
@@ -14,21 +14,60 @@ bool InBoardStorage(int index) {
 
 } // namespace
 
-Match::Match(MatchView& view, AnalysisSink& analysis, RandomSource& random)
-    : view_(view), analysis_(analysis), random_(random) {}
+Match::Match(RandomSource& random) : random_(random) {}
+
+bool Match::InPlay() const {
+    return state_.MatchOver == 0 &&
+           ((state_.SingleGameActive && !state_.PendingWin) || state_.TwoPlayerActive);
+}
+
+bool Match::TakesMoves() const {
+    return InPlay() && !computerThinking_;
+}
+
+Side Match::Mover() const {
+    if (computerThinking_)
+        return Side::Second;
+    if (state_.TwoPlayerActive && !state_.FirstSideToMove)
+        return Side::Second;
+    return Side::First;
+}
+
+Line Match::MoverLine() const {
+    const Side side = Mover();
+    return side == Side::First ? Line{side, true, state_.CursorRow} : Line{side, false, state_.CursorCol};
+}
+
+std::vector<Cell> Match::MoverLineFreeCells() const {
+    std::vector<Cell> cells;
+    if (!InPlay())
+        return cells;
+    const Line line = MoverLine();
+    const int length = line.isRow ? state_.ColCount : state_.RowCount;
+    for (int i = 1; i <= length && i <= BoardCapacity; ++i) {
+        const Cell cell = line.isRow ? Cell{i, line.index} : Cell{line.index, i};
+        if (IsLegalFor(line.side, cell))
+            cells.push_back(cell);
+    }
+    return cells;
+}
+
+std::vector<Cell> Match::LegalCells() const {
+    return TakesMoves() ? MoverLineFreeCells() : std::vector<Cell>{};
+}
+
+bool Match::IsLegal(Cell cell) const {
+    return TakesMoves() && IsLegalFor(Mover(), cell);
+}
 
 // Cells left of or above the board (the window maps any pointer position) are rejected here too,
 // so no test reads outside the board's storage.
-bool Match::IsLegalFirstSideMove(Cell cell) const {
-    return cell.column >= 1 && cell.column <= state_.ColCount && InBoardStorage(cell.column) &&
-           cell.row == state_.CursorRow && InBoardStorage(cell.row) &&
-           IsFreeCell(board_[cell.column][cell.row]);
-}
-
-bool Match::IsLegalSecondSideMove(Cell cell) const {
-    return cell.row >= 1 && cell.row <= state_.RowCount && InBoardStorage(cell.row) &&
-           cell.column == state_.CursorCol && InBoardStorage(cell.column) &&
-           IsFreeCell(board_[cell.column][cell.row]);
+bool Match::IsLegalFor(Side side, Cell cell) const {
+    if (!InBoardStorage(cell.column) || !InBoardStorage(cell.row) || !IsFreeCell(board_[cell.column][cell.row]))
+        return false;
+    if (side == Side::First)
+        return cell.column <= state_.ColCount && cell.row == state_.CursorRow;
+    return cell.row <= state_.RowCount && cell.column == state_.CursorCol;
 }
 
 bool Match::ColumnHasFreeCell(int column) const {
@@ -49,14 +88,9 @@ bool Match::RowHasFreeCell(int row) const {
     return false;
 }
 
-void Match::TakeCell(Cell cell, Mover mover, bool fromClick, bool playerMoveInSingleGame) {
+void Match::TakeCell(Cell cell, Side side, bool fromClick, MatchOutcome& outcome) {
     const auto [column, row] = cell;
-    if (fromClick)
-        view_.PlayMoveEffect();
-    view_.SetLabelVisible(PanelLabel::FirstName, true);
-    view_.SetLabelVisible(PanelLabel::SecondName, true);
-
-    if (mover == Mover::FirstSide)
+    if (side == Side::First)
         state_.CursorCol = column;
     else
         state_.CursorRow = row;
@@ -64,125 +98,93 @@ void Match::TakeCell(Cell cell, Mover mover, bool fromClick, bool playerMoveInSi
         state_.FirstSideToMove = !state_.FirstSideToMove;
 
     const std::int32_t digit = board_[column][row];
-    std::int32_t& total = mover == Mover::FirstSide ? state_.FirstTotal : state_.SecondTotal;
-    total += digit;
+    (side == Side::First ? state_.FirstTotal : state_.SecondTotal) += digit;
     state_.Difference = state_.FirstTotal - state_.SecondTotal;
-
-    view_.SetLabelText(PanelLabel::Difference, std::to_string(std::abs(state_.Difference)));
-    view_.SetLabelText(mover == Mover::FirstSide ? PanelLabel::FirstTotal : PanelLabel::SecondTotal,
-                       std::to_string(total));
-
-    const Rgb leader = state_.Difference > 0   ? view_.LabelColor(PanelLabel::FirstName)
-                       : state_.Difference < 0 ? view_.LabelColor(PanelLabel::SecondName)
-                                               : WhiteColor;
-    view_.SetLabelColor(PanelLabel::DifferenceHeading, leader);
-    view_.SetLabelColor(PanelLabel::Difference, leader);
-
     board_[column][row] = CellTaken;
-    view_.ComposeBoard(playerMoveInSingleGame);
 
-    // The player's move in a single game leaves this to ComputerReply.
-    if (playerMoveInSingleGame)
-        return;
+    const MoveRecord move{side, cell, digit, state_.FirstTotal, state_.SecondTotal, fromClick};
+    history_.push_back(move);
+    outcome.moves.push_back(move);
+
+    // The next mover's line: the column just chosen after a first-side move, the row after a
+    // second-side move.
     const bool nextLineHasFreeCell =
-        mover == Mover::FirstSide ? ColumnHasFreeCell(state_.CursorCol) : RowHasFreeCell(state_.CursorRow);
+        side == Side::First ? ColumnHasFreeCell(state_.CursorCol) : RowHasFreeCell(state_.CursorRow);
     state_.MatchOver = nextLineHasFreeCell ? 0 : 1;
 }
 
-void Match::ComputerReply() {
-    if (!ColumnHasFreeCell(state_.CursorCol)) {
-        state_.MatchOver = 1;
-        return;
-    }
-    state_.MatchOver = 0;
-    const int row = ComputerMove(state_.CursorCol, -state_.Difference);
-    if (row == 0) {
-        // The search could not choose (SearchDepth 0): the computer cannot move, so the match ends
-        // with the current totals rather than letting the player move twice.
-        state_.MatchOver = 1;
-        return;
-    }
-    state_.CursorRow = row;
-    TakeCell({state_.CursorCol, row}, Mover::SecondSide, false, false);
-}
+MatchOutcome Match::Click(std::optional<Cell> clicked) {
+    MatchOutcome outcome;
+    if (computerThinking_)
+        return outcome;
 
-int Match::ComputerMove(int column, int lead) {
-    return opponent_.ComputerMove(board_, state_.ColCount, state_.RowCount, state_.SearchDepth, column, lead,
-                                  analysis_);
-}
-
-void Match::MarkCellTaken(Cell cell) {
-    if (cell.column >= 1 && cell.column <= state_.ColCount && cell.row >= 1 && cell.row <= state_.RowCount &&
-        InBoardStorage(cell.column) && InBoardStorage(cell.row))
-        board_[cell.column][cell.row] = CellTaken;
-}
-
-void Match::BoardClick(std::optional<Cell> clicked) {
-    if (state_.TwoPlayerActive && clicked) {
-        if (state_.FirstSideToMove && IsLegalFirstSideMove(*clicked))
-            TakeCell(*clicked, Mover::FirstSide, true, false);
-        // Cannot take a second move in the same click: the clicked cell is taken now.
-        if (!state_.FirstSideToMove && IsLegalSecondSideMove(*clicked))
-            TakeCell(*clicked, Mover::SecondSide, true, false);
+    if (state_.TwoPlayerActive) {
+        const Side side = state_.FirstSideToMove ? Side::First : Side::Second;
+        if (clicked && IsLegalFor(side, *clicked))
+            TakeCell(*clicked, side, true, outcome);
+        if (state_.MatchOver == 1)
+            EndTwoPlayerMatch(outcome);
+        return outcome;
     }
 
     if (state_.PendingWin) {
+        // The click only closes the won game: it is never taken as a move.
         state_.SingleGameActive = false;
         state_.MatchOver = 1;
-        view_.ResetWorkingPicture();
-        view_.ShowWorkingPicture();
-        view_.CompleteWonGame();
-        view_.ShowGallery();
         state_.PendingWin = false;
+        outcome.wonGameClosed = true;
+        return outcome;
     }
 
-    if (state_.SingleGameActive) {
-        if (clicked && IsLegalFirstSideMove(*clicked)) {
-            TakeCell(*clicked, Mover::FirstSide, true, true);
-            ComputerReply();
-        }
+    if (state_.SingleGameActive && state_.MatchOver == 0 && clicked && IsLegalFor(Side::First, *clicked)) {
+        TakeCell(*clicked, Side::First, true, outcome);
+        // The computer replies in the column just chosen, when it has a free cell there.
+        if (state_.MatchOver == 0)
+            computerThinking_ = true;
+        outcome.computerToMove = computerThinking_;
         if (state_.MatchOver == 1)
-            EndSingleGame();
+            EndSingleGame(outcome);
     }
-
-    if (state_.MatchOver == 1 && state_.TwoPlayerActive)
-        EndTwoPlayerMatch();
+    return outcome;
 }
 
-void Match::EndSingleGame() {
-    view_.StopAnimation();
+SearchRequest Match::ComputerRequest() const {
+    return SearchRequest{board_, state_.ColCount, state_.RowCount, state_.SearchDepth, state_.CursorCol,
+                         -state_.Difference};
+}
+
+MatchOutcome Match::ComputerReply(int row) {
+    MatchOutcome outcome;
+    if (!computerThinking_)
+        return outcome;
+    computerThinking_ = false;
+    const Cell cell{state_.CursorCol, row};
+    if (row >= 1 && row <= state_.RowCount && IsLegalFor(Side::Second, cell)) {
+        TakeCell(cell, Side::Second, false, outcome);
+    } else {
+        // The search could not choose (a depth of 0): the computer cannot move, so the match ends
+        // with the current totals rather than letting the player move twice.
+        state_.MatchOver = 1;
+    }
+    if (state_.MatchOver == 1)
+        EndSingleGame(outcome);
+    return outcome;
+}
+
+void Match::EndSingleGame(MatchOutcome& outcome) {
+    outcome.result = ResultOf(state_.Difference);
     if (state_.Difference > 0) {
-        // The whole picture stays on show; the next click completes the game.
-        view_.ShowWorkingPicture();
+        // The whole picture stays on show; the next click closes the game.
         state_.PendingWin = true;
-        view_.ShowMessage(view_.LabelText(PanelLabel::FirstName) + view_.Text(RulesText::Winner));
         return;
     }
     state_.SingleGameActive = false;
-    const bool lost = state_.Difference < 0;
-    // The computer's last move was composed without a repaint: the board as it stands is drawn
-    // before the result box stands over it.
-    view_.PaintBoard();
-    view_.ShowMessage(lost ? view_.LabelText(PanelLabel::FirstName) + view_.Text(RulesText::Lost)
-                           : view_.Text(RulesText::Draw));
-    view_.ResetWorkingPicture();
-    view_.ShowWorkingPicture();
-    if (lost)
-        view_.RelockAfterLoss();
     state_.PendingWin = false;
-    view_.ShowGallery();
 }
 
-void Match::EndTwoPlayerMatch() {
-    if (state_.Difference > 0)
-        view_.ShowMessage(view_.LabelText(PanelLabel::FirstName) + view_.Text(RulesText::Winner));
-    else if (state_.Difference < 0)
-        view_.ShowMessage(view_.LabelText(PanelLabel::SecondName) + view_.Text(RulesText::Winner));
-    else
-        view_.ShowMessage(view_.Text(RulesText::Draw));
+void Match::EndTwoPlayerMatch(MatchOutcome& outcome) {
+    outcome.result = ResultOf(state_.Difference);
     state_.TwoPlayerActive = false;
-    // The animation keeps running while the message is open, unlike a single game.
-    view_.StopAnimation();
 }
 
 void Match::GenerateBoard(int n, int k) {
@@ -198,77 +200,69 @@ void Match::GenerateBoard(int n, int k) {
             board_[c][r] = random_.Uniform(1, k);
 }
 
-// Totals and difference back to zero, the difference shown white and "0".
-void Match::ResetScorePanel() {
+void Match::ResetTotals() {
     state_.FirstTotal = 0;
     state_.SecondTotal = 0;
     state_.Difference = 0;
     state_.FirstSideToMove = true;
-    view_.SetLabelColor(PanelLabel::Difference, WhiteColor);
-    view_.SetLabelText(PanelLabel::Difference, "0");
+    history_.clear();
+    computerThinking_ = false;
 }
 
-void Match::StartTwoPlayerMatch(const std::string& firstName, const std::string& secondName) {
-    view_.SetLabelText(PanelLabel::FirstName, firstName);
-    view_.SetLabelText(PanelLabel::SecondName, secondName);
-    view_.SetLabelText(PanelLabel::FirstTotal, "0");
-    view_.SetLabelText(PanelLabel::SecondTotal, "0");
-    view_.SetLabelText(PanelLabel::DifferenceHeading, view_.Text(RulesText::Difference));
-    view_.SetLabelText(PanelLabel::Difference, "0");
-    view_.ApplyLanguage();
-
+MatchOutcome Match::StartTwoPlayerMatch(const std::string& firstName, const std::string& secondName) {
+    MatchOutcome outcome;
+    outcome.started = MatchOutcome::Start::TwoPlayerMatch;
+    firstName_ = firstName;
+    secondName_ = secondName;
+    state_.SingleGameActive = false;
     state_.TwoPlayerActive = true;
     state_.PendingWin = false;
-    ResetScorePanel();
-
+    ResetTotals();
     GenerateBoard(TwoPlayerBoardSize, TwoPlayerHighestDigit);
-    view_.ResetAnimationPhase();
     state_.MatchOver = 0;
-
-    view_.LayoutBoard();
-    view_.PaintBoard();
-    view_.StartAnimation();
+    return outcome;
 }
 
-void Match::StartSingleGame(int pictureNumber, const std::string& playerName) {
+MatchOutcome Match::StartSingleGame(int pictureNumber, const std::string& playerName) {
+    MatchOutcome outcome;
     if (pictureNumber < 1 || pictureNumber > PictureCount)
-        return;
+        return outcome;
+    outcome.started = MatchOutcome::Start::SingleGame;
+    firstName_ = playerName;
+    secondName_.clear();
+    state_.TwoPlayerActive = false;
     state_.PendingWin = false;
-    view_.HideGallery();
-
-    view_.SetLabelText(PanelLabel::SecondName, view_.Text(RulesText::Computer));
-    view_.SetLabelText(PanelLabel::FirstTotal, "0");
-    view_.SetLabelText(PanelLabel::SecondTotal, "0");
-    view_.SetLabelText(PanelLabel::DifferenceHeading, view_.Text(RulesText::Difference));
-    view_.SetLabelText(PanelLabel::Difference, "0");
-    view_.ApplyLanguage();
-
-    ResetScorePanel();
-    view_.SetLabelText(PanelLabel::FirstName, playerName);
+    ResetTotals();
     state_.SingleGameActive = true;
-
-    view_.FitPicture(pictureNumber);
-    view_.ResetAnimationPhase();
     state_.MatchOver = 0;
 
     const LevelInfo level = LevelTable(PictureLevel(pictureNumber));
     state_.SearchDepth = level.searchDepth;
     GenerateBoard(level.boardSize, level.highestDigit);
 
-    view_.StartAnimation();
-    view_.LayoutBoard();
-    view_.PaintBoard();
-
     // On these levels the computer opens, in the centre column, with a lead of 0.
-    if (level.computerOpens)
-        ComputerReply();
+    if (level.computerOpens) {
+        computerThinking_ = ColumnHasFreeCell(state_.CursorCol);
+        outcome.computerToMove = computerThinking_;
+    }
+    return outcome;
 }
 
 void Match::EndMatchWithoutResult() {
     state_.MatchOver = 1;
     state_.SingleGameActive = false;
     state_.TwoPlayerActive = false;
-    view_.StopAnimation();
+    computerThinking_ = false;
+}
+
+void Match::LoadPosition(const Board& board, const MatchState& state, std::vector<MoveRecord> history,
+                         std::string firstName, std::string secondName) {
+    board_ = board;
+    state_ = state;
+    history_ = std::move(history);
+    firstName_ = std::move(firstName);
+    secondName_ = std::move(secondName);
+    computerThinking_ = false;
 }
 
 } // namespace tarvelo

@@ -45,7 +45,7 @@ int Clamp09(std::int64_t value) {
 ComputerOpponent::ComputerOpponent() = default;
 
 int ComputerOpponent::ComputerMove(const Board& board, int colCount, int rowCount, std::uint8_t searchDepth,
-                                   int column, int lead, AnalysisSink& sink) {
+                                   int column, int lead, AnalysisSink* sink) {
     if (searchDepth == 0 || colCount < 1 || colCount > SearchMaxSide || rowCount < 1 ||
         rowCount > SearchMaxSide || column < 1 || column > colCount)
         return 0;
@@ -57,9 +57,10 @@ int ComputerOpponent::ComputerMove(const Board& board, int colCount, int rowCoun
 
     depth_ = searchDepth;
     Prepare(board, colCount, rowCount);
-    for (int c = 1; c <= colCount; ++c)
-        for (int r = 1; r <= rowCount; ++r)
-            sink.SetWorkCell(c - 1, r - 1, std::to_string(board[c][r]));
+    if (sink != nullptr)
+        for (int c = 1; c <= colCount; ++c)
+            for (int r = 1; r <= rowCount; ++r)
+                sink->SetWorkCell(c - 1, r - 1, std::to_string(board[c][r]));
     Enumerate(column - 1, lead);
     return SelectAndReport(board, column, sink);
 }
@@ -257,7 +258,7 @@ void ComputerOpponent::TallyCut(std::int64_t score) {
     }
 }
 
-int ComputerOpponent::SelectAndReport(const Board& board, int column, AnalysisSink& sink) {
+int ComputerOpponent::SelectAndReport(const Board& board, int column, AnalysisSink* sink) {
     const int rows = rowCount_;
     std::array<bool, SearchMaxSide> free{};
     for (int r = 0; r < rows; ++r)
@@ -268,10 +269,12 @@ int ComputerOpponent::SelectAndReport(const Board& board, int column, AnalysisSi
         const std::int32_t values[9] = {t.FullLosses,   t.FullDraws,   t.FullWins,
                                         t.PointLosses,  t.PointDraws,  t.PointWins,
                                         t.LostPointSum, t.WonPointSum, t.LineCount};
-        const std::string prefix = std::to_string(r + 1) + "/ ";
-        for (int k = 0; k < 9; ++k)
-            sink.AddLine(prefix + std::to_string(values[k]) + CounterLabels[k]);
-        sink.AddLine("");
+        if (sink != nullptr) {
+            const std::string prefix = std::to_string(r + 1) + "/ ";
+            for (int k = 0; k < 9; ++k)
+                sink->AddLine(prefix + std::to_string(values[k]) + CounterLabels[k]);
+            sink->AddLine("");
+        }
         if (free[r]) {
             fullLossRatio_[r] = LossRatio(t.FullLosses, t.FullWins, t.FullDraws, t.LineCount);
             pointLossRatio_[r] = LossRatio(t.PointLosses, t.PointWins, t.PointDraws, t.LineCount);
@@ -302,8 +305,10 @@ int ComputerOpponent::SelectAndReport(const Board& board, int column, AnalysisSi
         for (int r = 0; r < rows; ++r)
             if (candidate_[r] != 0 && valueOf(r) != bound)
                 candidate_[r] = 0;
-        sink.AddLine(FormatBound(bound));
-        sink.AddLine(marks(freeRowsOnly));
+        if (sink != nullptr) {
+            sink->AddLine(FormatBound(bound));
+            sink->AddLine(marks(freeRowsOnly));
+        }
     };
 
     for (int r = 0; r < rows; ++r)
@@ -318,7 +323,8 @@ int ComputerOpponent::SelectAndReport(const Board& board, int column, AnalysisSi
         if (candidate_[r] == 0)
             continue;
         chosen = r + 1;
-        sink.AddLine("Вариант хода=" + std::to_string(chosen));
+        if (sink != nullptr)
+            sink->AddLine("Вариант хода=" + std::to_string(chosen));
     }
     return chosen;
 }

@@ -3,12 +3,49 @@
 // limit, nine counters per candidate row, and four ordered filters that pick the row.
 
 #include "match/Board.h"
-#include "match/MatchView.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tarvelo {
+
+// Where a search writes its account: the analysis window, or the command-line work bench.
+class AnalysisSink {
+public:
+    virtual ~AnalysisSink() = default;
+    // Work-board view: grid column c - 1, grid row r - 1 gets the text of WorkBoard cell (c, r).
+    virtual void SetWorkCell(int gridColumn, int gridRow, const std::string& text) = 0;
+    virtual void AddLine(const std::string& text) = 0;
+};
+
+// An account kept to be written elsewhere later: a search on another thread records here, and the
+// thread that owns the analysis window replays it there.
+class RecordedAccount final : public AnalysisSink {
+public:
+    void SetWorkCell(int gridColumn, int gridRow, const std::string& text) override {
+        cells_.push_back({gridColumn, gridRow, text});
+    }
+    void AddLine(const std::string& text) override { lines_.push_back(text); }
+    // Everything recorded, in the order it came (work cells first, as the search writes them).
+    void ReplayInto(AnalysisSink& sink) const {
+        for (const WorkCell& cell : cells_)
+            sink.SetWorkCell(cell.column, cell.row, cell.text);
+        for (const std::string& line : lines_)
+            sink.AddLine(line);
+    }
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    struct WorkCell {
+        int column, row;
+        std::string text;
+    };
+    std::vector<WorkCell> cells_;
+    std::vector<std::string> lines_;
+};
 
 // Counters of the lines whose first move is the computer taking one row. A finished line ends
 // before the ply limit because the side to move has no free cell ("полн."); a cut line reaches
@@ -37,13 +74,14 @@ public:
 
     // Chooses the row of a free cell in `column` for the computer, whose lead (its total minus the
     // player's) is `lead`. Reads only columns 1..colCount and rows 1..rowCount of `board` and changes
-    // nothing of it. Writes the playing area to sink.SetWorkCell, then the account of the counters
-    // and filters to sink.AddLine, the last line naming the chosen row.
+    // nothing of it. Writes the playing area to sink->SetWorkCell, then the account of the counters
+    // and filters to sink->AddLine, the last line naming the chosen row; with no sink (nullptr) no
+    // account is made at all.
     //
     // Returns 0 and writes nothing when the call cannot be served: searchDepth 0, `column` outside
     // 1..colCount, a side outside 1..SearchMaxSide, or a column with no free cell.
     int ComputerMove(const Board& board, int colCount, int rowCount, std::uint8_t searchDepth, int column,
-                     int lead, AnalysisSink& sink);
+                     int lead, AnalysisSink* sink);
 
     // Results of the last served call, for rows 1..rowCount of that call (rows whose cell in the
     // column was taken read zeros).
@@ -78,7 +116,7 @@ private:
     void TallyLastPly(Accumulator& into, int line, unsigned freeCells, std::int64_t score) const;
     void TallyFinished(std::int64_t score);
     void TallyCut(std::int64_t score);
-    int SelectAndReport(const Board& board, int column, AnalysisSink& sink);
+    int SelectAndReport(const Board& board, int column, AnalysisSink* sink);
 
     int colCount_ = 0;
     int rowCount_ = 0;

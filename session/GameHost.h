@@ -59,10 +59,10 @@ public:
     virtual int AddPlayer(const std::string& name, const std::string& password) = 0;
 };
 
-// The analysis window: the match in play, whose board its play changes, and message boxes.
+// The analysis window: the match in play, whose board it copies for its own play, and message boxes.
 class AnalysisHost {
 public:
     virtual ~AnalysisHost() = default;
-    virtual tarvelo::Match& MatchInPlay() = 0;
+    virtual const tarvelo::Match& MatchInPlay() const = 0;
     virtual Prompt& Messages() = 0;
 };

@@ -6,11 +6,17 @@
 #include "session/Prompt.h"
 #include "session/SessionView.h"
 
+#include <QThread>
+#include <QTimer>
+
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
+using tarvelo::MatchOutcome;
+using tarvelo::MatchResult;
 using tarvelo::PanelLabel;
-using tarvelo::RulesText;
+using tarvelo::Side;
 namespace Text = tarvelo::Text;
 
 namespace {
@@ -52,111 +58,11 @@ QString NotKeptText(int language, const std::filesystem::path& file, const std::
 
 } // namespace
 
-// What the rules of a match do: the score panel and the picture progression are kept here, the
-// pictures and the gallery are the main window's to show.
-class GameSession::Rules final : public tarvelo::MatchView {
-public:
-    explicit Rules(GameSession& session) : s_(session) {}
-
-    void SetLabelText(PanelLabel label, const std::string& text) override {
-        s_.labelTexts_[LabelIndex(label)] = QString::fromStdString(text);
-        if (s_.view_)
-            s_.view_->SetLabelText(label, s_.labelTexts_[LabelIndex(label)]);
-    }
-    std::string LabelText(PanelLabel label) const override { return s_.LabelText(label).toStdString(); }
-    void SetLabelColor(PanelLabel label, tarvelo::Rgb color) override {
-        s_.labelColors_[LabelIndex(label)] = color;
-        if (s_.view_)
-            s_.view_->SetLabelColor(label, color);
-    }
-    tarvelo::Rgb LabelColor(PanelLabel label) const override { return s_.LabelColor(label); }
-    void SetLabelVisible(PanelLabel label, bool visible) override {
-        if (s_.view_)
-            s_.view_->SetLabelVisible(label, visible);
-    }
-    // The rules show a message only for the result of a match.
-    void ShowMessage(const std::string& text) override {
-        Show(&SessionView::MatchEnding);
-        s_.prompt_.info(QString::fromStdString(text));
-    }
-    std::string Text(RulesText text) const override {
-        switch (text) {
-        case RulesText::Difference:
-            return s_.settings_.LanguageText(Text::Difference);
-        case RulesText::Winner:
-            return s_.settings_.LanguageText(Text::Winner);
-        case RulesText::Draw:
-            return s_.settings_.LanguageText(Text::Draw);
-        case RulesText::Computer:
-            return s_.settings_.LanguageText(Text::Computer);
-        case RulesText::Lost:
-            return s_.settings_.LanguageText(Text::Lost);
-        }
-        return {};
-    }
-    void ApplyLanguage() override { s_.LanguageShown(); }
-    void ComposeBoard(bool repaintEachCell) override { Show(&SessionView::ComposeBoard, repaintEachCell); }
-    void ResetWorkingPicture() override { Show(&SessionView::ResetWorkingPicture); }
-    void FitPicture(int pictureNumber) override { Show(&SessionView::FitPicture, pictureNumber); }
-    void ShowWorkingPicture() override { Show(&SessionView::ShowWorkingPicture); }
-    void LayoutBoard() override { Show(&SessionView::LayoutBoard); }
-    void PaintBoard() override { Show(&SessionView::PaintBoard); }
-    void ResetAnimationPhase() override { Show(&SessionView::ResetAnimationPhase); }
-    void StartAnimation() override { Show(&SessionView::StartAnimation); }
-    void StopAnimation() override { Show(&SessionView::StopAnimation); }
-    void PlayMoveEffect() override {
-        if (s_.sfxOn_ && s_.audio_ != nullptr)
-            s_.audio_->PlayMoveEffect();
-    }
-    void ShowGallery() override { s_.ShowGallery(); }
-    void HideGallery() override { Show(&SessionView::HideGallery); }
-    void CompleteWonGame() override {
-        if (!ValidSlot(s_.values_.CurrentPlayer))
-            return;
-        tarvelo::CompleteWonGamePictureStep(s_.registry_.OpenedRow(s_.values_.CurrentPlayer),
-                                            s_.values_.CurrentPicture);
-        s_.SaveRegistrySoon();
-    }
-    void RelockAfterLoss() override {
-        if (!ValidSlot(s_.values_.CurrentPlayer))
-            return;
-        tarvelo::RelockAfterLoss(s_.registry_.OpenedRow(s_.values_.CurrentPlayer), s_.values_.CurrentPicture);
-        s_.SaveRegistrySoon();
-    }
-
-private:
-    // A change told to the main window, when there is one.
-    template <typename Class, typename... Args, typename... Given>
-    void Show(void (Class::*change)(Args...), Given... given) {
-        if (s_.view_)
-            (s_.view_->*change)(given...);
-    }
-
-    GameSession& s_;
-};
-
-tarvelo::AnalysisSink* GameSession::AnalysisRelay::Target() {
-    if (target == nullptr && make)
-        target = std::exchange(make, nullptr)();
-    return target;
-}
-
-void GameSession::AnalysisRelay::SetWorkCell(int gridColumn, int gridRow, const std::string& text) {
-    if (tarvelo::AnalysisSink* sink = Target())
-        sink->SetWorkCell(gridColumn, gridRow, text);
-}
-
-void GameSession::AnalysisRelay::AddLine(const std::string& text) {
-    if (tarvelo::AnalysisSink* sink = Target())
-        sink->AddLine(text);
-}
-
 GameSession::GameSession(QString playerFolder, Prompt& prompt, GameAudio* audio,
                          tarvelo::RandomSource* random)
     : playerFolder_(std::move(playerFolder)), prompt_(prompt), audio_(audio),
       ownRandom_(random ? nullptr : std::make_unique<tarvelo::ClockRandom>()),
-      rules_(std::make_unique<Rules>(*this)),
-      match_(*rules_, analysisRelay_, random ? *random : *ownRandom_) {
+      match_(random ? *random : *ownRandom_) {
     labelColors_.fill(tarvelo::WhiteColor);
     labelColors_[LabelIndex(PanelLabel::FirstName)] = tarvelo::LimeColor;
     labelColors_[LabelIndex(PanelLabel::FirstTotal)] = tarvelo::LimeColor;
@@ -200,11 +106,11 @@ void GameSession::LoadPlayerFiles() {
         view_->PlayersChanged();
 
     // The score panel before any match: three noughts, the difference in white, no names.
-    rules_->SetLabelColor(PanelLabel::Difference, tarvelo::WhiteColor);
+    SetColor(PanelLabel::Difference, tarvelo::WhiteColor);
     for (const PanelLabel label : {PanelLabel::Difference, PanelLabel::FirstTotal, PanelLabel::SecondTotal})
-        rules_->SetLabelText(label, "0");
-    rules_->SetLabelText(PanelLabel::FirstName, {});
-    rules_->SetLabelText(PanelLabel::SecondName, {});
+        SetLabel(label, QStringLiteral("0"));
+    SetLabel(PanelLabel::FirstName, {});
+    SetLabel(PanelLabel::SecondName, {});
 }
 
 void GameSession::KeepUnreadableFiles(const std::vector<tarvelo::FileError>& failures) {
@@ -264,6 +170,8 @@ void GameSession::Shutdown() {
     if (shutdownStarted_)
         return;
     shutdownStarted_ = true;
+    // A search still running is let go: its answer would change a match nobody sees any more.
+    search_.Abandon();
     FinishSaves();
     // Both files are written once more, the settings first: a failed settings file must not cost
     // the players their progress.
@@ -278,11 +186,16 @@ bool GameSession::PictureOpen(int picture) const {
            tarvelo::IsPictureOpen(registry_.OpenedRow(values_.CurrentPlayer), picture);
 }
 
+bool GameSession::PictureLocked(int picture) const {
+    return ValidSlot(values_.CurrentPlayer) && picture >= 1 && picture <= tarvelo::PictureCount &&
+           registry_.OpenedRow(values_.CurrentPlayer)[picture - 1] == 0;
+}
+
 void GameSession::LanguageShown() {
     // The second side's name of a single game is the language's own word for the computer, during
     // the game and after it until the next match.
     if (computerNamed_)
-        rules_->SetLabelText(PanelLabel::SecondName, settings_.LanguageText(Text::Computer));
+        SetLabel(PanelLabel::SecondName, LanguageText(Text::Computer));
     if (view_)
         view_->LanguageChanged();
 }
@@ -293,8 +206,9 @@ void GameSession::ChooseLanguage(int languageIndex) {
     LanguageShown();
 }
 
-void GameSession::SkinChosen(int skin) {
-    if (registry_.SkinNumber() == skin)
+void GameSession::SkinChosen(int skin, bool remember) {
+    skinInUse_ = skin;
+    if (!remember || registry_.SkinNumber() == skin)
         return;
     registry_.SetSkinNumber(skin);
     SaveRegistrySoon();
@@ -302,25 +216,49 @@ void GameSession::SkinChosen(int skin) {
 
 void GameSession::ShowGallery() {
     values_.CurrentPicture = 0;
+    galleryShown_ = true;
     if (view_) {
         view_->ResetWorkingPicture();
         view_->ShowGallery();
     }
 }
 
+void GameSession::HideGallery() {
+    galleryShown_ = false;
+    if (view_)
+        view_->HideGallery();
+}
+
 void GameSession::PrepareSingleGame() {
-    match_.EndMatchWithoutResult();
-    rules_->HideGallery();
-    rules_->SetLabelColor(PanelLabel::DifferenceHeading, tarvelo::WhiteColor);
-    rules_->ResetWorkingPicture();
-    rules_->ShowWorkingPicture();
+    RunRule([this] {
+        match_.EndMatchWithoutResult();
+        return MatchOutcome{};
+    });
+    search_.Abandon();
+    ++resultShowing_;
+    if (view_)
+        view_->StopAnimation();
+    HideGallery();
+    SetColor(PanelLabel::DifferenceHeading, tarvelo::WhiteColor);
+    if (view_) {
+        view_->ResetWorkingPicture();
+        view_->ShowWorkingPicture();
+    }
 }
 
 void GameSession::PrepareTwoPlayers() {
-    match_.EndMatchWithoutResult();
-    rules_->ResetWorkingPicture();
-    rules_->SetLabelColor(PanelLabel::DifferenceHeading, tarvelo::WhiteColor);
-    rules_->HideGallery();
+    RunRule([this] {
+        match_.EndMatchWithoutResult();
+        return MatchOutcome{};
+    });
+    search_.Abandon();
+    ++resultShowing_;
+    if (view_) {
+        view_->StopAnimation();
+        view_->ResetWorkingPicture();
+    }
+    SetColor(PanelLabel::DifferenceHeading, tarvelo::WhiteColor);
+    HideGallery();
 }
 
 void GameSession::PictureChosen(int picture) {
@@ -328,11 +266,208 @@ void GameSession::PictureChosen(int picture) {
     if (!PictureOpen(picture))
         return;
     computerNamed_ = true;
-    match_.StartSingleGame(picture, registry_.PlayerName(values_.CurrentPlayer));
+    const std::string name = registry_.PlayerName(values_.CurrentPlayer);
+    Apply(RunRule([&] { return match_.StartSingleGame(picture, name); }));
 }
 
 void GameSession::BoardClick(std::optional<tarvelo::Cell> cell) {
-    match_.BoardClick(cell);
+    Apply(RunRule([&] { return match_.Click(cell); }));
+}
+
+template <typename Command> MatchOutcome GameSession::RunRule(Command command) {
+    if (QThread::currentThread()->loopLevel() > ruleLoopLevel_) {
+        ++nestedRuleCommands_;
+        qWarning("tarvelo: a rule command ran inside a nested event loop");
+    }
+    return command();
+}
+
+void GameSession::Later(std::function<void()> step) {
+    ++stepsWaiting_;
+    QMetaObject::invokeMethod(
+        &later_, [this, step = std::move(step)]() mutable { RunWhenUnwound(std::move(step)); },
+        Qt::QueuedConnection);
+}
+
+void GameSession::RunWhenUnwound(std::function<void()> step) {
+    if (QThread::currentThread()->loopLevel() > ruleLoopLevel_) {
+        // A box or dialog runs its own loop (Qt delivers queued calls there too): look again shortly,
+        // until it has closed.
+        QTimer::singleShot(20, &later_, [this, step = std::move(step)]() mutable { RunWhenUnwound(std::move(step)); });
+        return;
+    }
+    --stepsWaiting_;
+    step();
+}
+
+void GameSession::SetLabel(PanelLabel label, const QString& text) {
+    labelTexts_[LabelIndex(label)] = text;
+    if (view_)
+        view_->SetLabelText(label, text);
+}
+
+void GameSession::SetColor(PanelLabel label, tarvelo::Rgb color) {
+    labelColors_[LabelIndex(label)] = color;
+    if (view_)
+        view_->SetLabelColor(label, color);
+}
+
+// Totals and difference back to zero, the difference shown white and "0".
+void GameSession::ResetScorePanel() {
+    SetLabel(PanelLabel::FirstTotal, QStringLiteral("0"));
+    SetLabel(PanelLabel::SecondTotal, QStringLiteral("0"));
+    SetLabel(PanelLabel::DifferenceHeading, LanguageText(Text::Difference));
+    SetLabel(PanelLabel::Difference, QStringLiteral("0"));
+    LanguageShown();
+    SetColor(PanelLabel::Difference, tarvelo::WhiteColor);
+    SetLabel(PanelLabel::Difference, QStringLiteral("0"));
+}
+
+void GameSession::Apply(const MatchOutcome& outcome) {
+    if (outcome.started != MatchOutcome::Start::None)
+        ShowStart(outcome.started, values_.CurrentPicture);
+    for (const tarvelo::MoveRecord& move : outcome.moves) {
+        // The player's move in a single game is laid down cell by cell; the others reach the screen
+        // with the next animation tick or repaint.
+        const bool playerInSingleGame = move.side == Side::First && match_.State().SingleGameActive;
+        ShowMove(move, playerInSingleGame);
+    }
+    if (outcome.wonGameClosed) {
+        // The won picture was opened and saved when the game was won: this only changes the screen.
+        if (view_) {
+            view_->ResetWorkingPicture();
+            view_->ShowWorkingPicture();
+        }
+        ShowGallery();
+    }
+    if (outcome.result) {
+        CommitResult(*outcome.result);
+        ShowResult(*outcome.result);
+    }
+    if (view_ && (outcome.Changed()))
+        view_->MoverChanged();
+    if (outcome.computerToMove)
+        AskComputer();
+}
+
+void GameSession::ShowStart(MatchOutcome::Start start, int picture) {
+    ++resultShowing_;
+    if (start == MatchOutcome::Start::TwoPlayerMatch) {
+        SetLabel(PanelLabel::FirstName, QString::fromStdString(match_.FirstName()));
+        SetLabel(PanelLabel::SecondName, QString::fromStdString(match_.SecondName()));
+        ResetScorePanel();
+        if (view_) {
+            view_->ResetAnimationPhase();
+            view_->LayoutBoard();
+            view_->PaintBoard();
+            view_->StartAnimation();
+        }
+        return;
+    }
+    HideGallery();
+    SetLabel(PanelLabel::SecondName, LanguageText(Text::Computer));
+    ResetScorePanel();
+    SetLabel(PanelLabel::FirstName, QString::fromStdString(match_.FirstName()));
+    if (view_) {
+        view_->FitPicture(picture);
+        view_->ResetAnimationPhase();
+        view_->StartAnimation();
+        view_->LayoutBoard();
+        view_->PaintBoard();
+    }
+}
+
+void GameSession::ShowMove(const tarvelo::MoveRecord& move, bool repaintEachCell) {
+    if (move.fromClick && sfxOn_ && audio_ != nullptr)
+        audio_->PlayMoveEffect();
+    if (view_) {
+        // The name blinking restarts from visible.
+        view_->SetLabelVisible(PanelLabel::FirstName, true);
+        view_->SetLabelVisible(PanelLabel::SecondName, true);
+    }
+    const int difference = move.FirstTotal - move.SecondTotal;
+    SetLabel(PanelLabel::Difference, QString::number(std::abs(difference)));
+    if (move.side == Side::First)
+        SetLabel(PanelLabel::FirstTotal, QString::number(move.FirstTotal));
+    else
+        SetLabel(PanelLabel::SecondTotal, QString::number(move.SecondTotal));
+    const tarvelo::Rgb leader = difference > 0   ? tarvelo::LimeColor
+                                : difference < 0 ? tarvelo::AquaColor
+                                                 : tarvelo::WhiteColor;
+    SetColor(PanelLabel::DifferenceHeading, leader);
+    SetColor(PanelLabel::Difference, leader);
+    if (view_)
+        view_->ComposeBoard(repaintEachCell);
+}
+
+void GameSession::CommitResult(MatchResult result) {
+    // Only a single game changes the player's pictures, and it does so now, before anything is shown:
+    // a game ended by a logout or a crash while its result is on screen keeps what it won or lost.
+    if (match_.State().TwoPlayerActive || !computerNamed_ || !ValidSlot(values_.CurrentPlayer))
+        return;
+    if (result == MatchResult::FirstSideWon)
+        tarvelo::CompleteWonGamePictureStep(registry_.OpenedRow(values_.CurrentPlayer), values_.CurrentPicture);
+    else if (result == MatchResult::SecondSideWon)
+        tarvelo::RelockAfterLoss(registry_.OpenedRow(values_.CurrentPlayer), values_.CurrentPicture);
+    else
+        return;
+    SaveRegistrySoon();
+}
+
+void GameSession::ShowResult(MatchResult result) {
+    if (view_)
+        view_->MatchEnding();
+    const bool single = computerNamed_;
+    const QString first = QString::fromStdString(match_.FirstName());
+    const QString second = QString::fromStdString(match_.SecondName());
+    QString text;
+    if (result == MatchResult::FirstSideWon)
+        text = first + LanguageText(Text::Winner);
+    else if (result == MatchResult::SecondSideWon)
+        text = single ? first + LanguageText(Text::Lost) : second + LanguageText(Text::Winner);
+    else
+        text = LanguageText(Text::Draw);
+
+    if (single && view_) {
+        view_->StopAnimation();
+        if (result == MatchResult::FirstSideWon)
+            view_->ShowWorkingPicture(); // the whole picture, until the closing click
+        else
+            view_->PaintBoard(); // the computer's last move, under the result box
+    }
+    // The box comes once this command has unwound; what follows it is only a change of the screen,
+    // made unless another match has begun or the game is ending meanwhile.
+    const unsigned showing = resultShowing_;
+    Later([this, text, single, result, showing] {
+        if (shutdownStarted_ || showing != resultShowing_)
+            return;
+        prompt_.info(text);
+        if (shutdownStarted_ || showing != resultShowing_)
+            return;
+        if (!single) {
+            // The two-player board stays as it is; its animation ran while the box was open.
+            if (view_)
+                view_->StopAnimation();
+            return;
+        }
+        if (result == MatchResult::FirstSideWon)
+            return; // the whole picture stays until the closing click
+        if (view_) {
+            view_->ResetWorkingPicture();
+            view_->ShowWorkingPicture();
+        }
+        ShowGallery();
+    });
+}
+
+void GameSession::AskComputer() {
+    const tarvelo::SearchRequest request = match_.ComputerRequest();
+    search_.Start(request, analysisSink_ != nullptr, [this](session::SearchAnswer answer) {
+        if (answer.account && analysisSink_ != nullptr)
+            answer.account->ReplayInto(*analysisSink_);
+        // The answer may come while a box or dialog is open: it is applied once that has closed.
+        Later([this, row = answer.row] { Apply(RunRule([&] { return match_.ComputerReply(row); })); });
+    });
 }
 
 void GameSession::SwitchMusic(bool on) {
@@ -380,14 +515,26 @@ void GameSession::PlayersMovedUp() {
     // The single-game player is gone: as if no player had been chosen. A game of theirs ends without
     // a result (a won picture on show is dropped), and their gallery closes.
     values_.CurrentPlayer = 0;
-    const tarvelo::MatchState& state = match_.State();
-    if (state.SingleGameActive || state.PendingWin) {
-        match_.EndMatchWithoutResult();
-        match_.DropPendingWin();
-        rules_->ResetWorkingPicture();
-        rules_->ShowWorkingPicture();
-    }
-    rules_->HideGallery();
+    // The new-player dialog calls from inside its own loop: the game of the player who has gone ends
+    // once that loop has ended.
+    Later([this] {
+        const tarvelo::MatchState& state = match_.State();
+        if (shutdownStarted_ || values_.CurrentPlayer != 0 || !(state.SingleGameActive || state.PendingWin))
+            return;
+        RunRule([this] {
+            match_.EndMatchWithoutResult();
+            match_.DropPendingWin();
+            return MatchOutcome{};
+        });
+        search_.Abandon();
+        ++resultShowing_;
+        if (view_) {
+            view_->StopAnimation();
+            view_->ResetWorkingPicture();
+            view_->ShowWorkingPicture();
+        }
+    });
+    HideGallery();
 }
 
 void GameSession::SinglePlayerChosen(int slot, const QString& name) {
@@ -399,6 +546,11 @@ void GameSession::SinglePlayerChosen(int slot, const QString& name) {
 void GameSession::TwoPlayersChosen(const QString& firstName, const QString& secondName) {
     values_.FirstPlayerName = firstName;
     values_.SecondPlayerName = secondName;
-    computerNamed_ = false;
-    match_.StartTwoPlayerMatch(firstName.toStdString(), secondName.toStdString());
+    // The dialog calls from inside its own loop: the match starts once that loop has ended.
+    Later([this, first = firstName.toStdString(), second = secondName.toStdString()] {
+        if (shutdownStarted_)
+            return;
+        computerNamed_ = false;
+        Apply(RunRule([&] { return match_.StartTwoPlayerMatch(first, second); }));
+    });
 }

@@ -4,17 +4,27 @@
 // progression live here, with the operations the windows ask for. What changes on screen is told to
 // the main window through SessionView; the other windows see the narrow interfaces of GameHost.h.
 // No widget lives here.
+//
+// How a move travels: a command of the window reaches the match, which returns what happened; the
+// session commits that at once (a won picture opened, a lost one closed, handed to the file writer)
+// and only then tells the view. The computer's reply is searched on a thread of its own and comes
+// back as another outcome. A result box is shown after the command's call stack has unwound, when
+// nothing of a rule is left half-applied; no rule command runs inside the nested loop of a box or
+// dialog (NestedRuleCommands counts any that would).
 
 #include "data/FileError.h"
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 #include "match/Match.h"
-#include "match/MatchView.h"
 #include "match/Random.h"
-#include "media/ThreadHandover.h"
+#include "match/Search.h"
+#include "base/ThreadHandover.h"
 #include "session/GameHost.h"
 #include "session/PlayerFileWriter.h"
+#include "session/SearchWorker.h"
+#include "session/SessionView.h"
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -51,13 +61,14 @@ public:
 
     // The main window, told of every change from now on; nullptr while there is none.
     void SetView(SessionView* view);
-    // Where the computer's searches write their account (the analysis window): `sink` is asked for
-    // it when the first search reports, so that a game in which the computer never moves never
-    // builds it; it may return nullptr, which drops the account. An empty function drops it too.
-    void SetAnalysisSink(std::function<tarvelo::AnalysisSink*()> sink) {
-        analysisRelay_.target = nullptr;
-        analysisRelay_.make = std::move(sink);
-    }
+    // Where the computer's searches write their account: the analysis window once it has been built
+    // (it is built only when it is shown). nullptr: nowhere, and the searches make no account.
+    void SetAnalysisSink(tarvelo::AnalysisSink* sink) { analysisSink_ = sink; }
+    // The depth of event loops the rule commands run at: 1 under the program's own loop, 0 (the
+    // default) where a test drives the session without one. A command that runs deeper, inside a box
+    // or dialog's loop, is counted.
+    void SetRuleLoopLevel(int level) { ruleLoopLevel_ = level; }
+    int NestedRuleCommands() const { return nestedRuleCommands_; }
 
     // ---- start-up and shutdown
     // Removes what an interrupted save left, reads both player files and reports each failure; the
@@ -78,20 +89,31 @@ public:
     const tarvelo::PlayerRegistry& Registry() const { return registry_; }
     const RunValues& Values() const { return values_; }
     const tarvelo::Match& CurrentMatch() const { return match_; }
-    // The score panel as the rules have set it.
+    // Whether the computer is thinking or a shown step (a result box, a deferred command) is still to
+    // come: what a test waits for before it looks.
+    bool Busy() const { return search_.Busy() || stepsWaiting_ > 0; }
+    // Whether the gallery is on show.
+    bool GalleryShown() const { return galleryShown_; }
+    // The skin whose pictures are in use (1 until another has loaded).
+    int SkinInUse() const { return skinInUse_; }
+    // The score panel as the session has set it.
     QString LabelText(tarvelo::PanelLabel label) const;
     tarvelo::Rgb LabelColor(tarvelo::PanelLabel label) const;
     // Whether the skins may change now: only between matches.
     bool SkinsCanChange() const { return match_.State().MatchOver == 1; }
     // Whether picture 1..24 is open to the current player.
     bool PictureOpen(int picture) const;
+    // Whether the gallery shows the lock over picture 1..24: only over a closed flag (0); a
+    // hand-edited flag of another value shows no lock, though the picture is not open either.
+    bool PictureLocked(int picture) const;
     bool SfxOn() const { return sfxOn_; }
     bool MusicOn() const { return musicOn_; }
 
     // ---- commands
     void ChooseLanguage(int languageIndex);
-    // The skin in use has changed to `skin` (its pictures are loaded): the stored choice follows.
-    void SkinChosen(int skin);
+    // The skin in use has changed to `skin` (its pictures are loaded). remember: the stored choice
+    // follows (not at start-up, where the stored choice is what was loaded).
+    void SkinChosen(int skin, bool remember = true);
     // Game > Single game and Game > Two players, before their dialog: the running match ends
     // without a result and the board shows the plain background.
     void PrepareSingleGame();
@@ -116,18 +138,26 @@ public:
     int AddPlayer(const std::string& name, const std::string& password) override;
     void SinglePlayerChosen(int slot, const QString& name) override;
     void TwoPlayersChosen(const QString& firstName, const QString& secondName) override;
-    tarvelo::Match& MatchInPlay() override { return match_; }
+    const tarvelo::Match& MatchInPlay() const override { return match_; }
 
 private:
-    class Rules;
-    // Passes the searches' account on to the analysis window, asking for it at the first report.
-    struct AnalysisRelay final : tarvelo::AnalysisSink {
-        void SetWorkCell(int gridColumn, int gridRow, const std::string& text) override;
-        void AddLine(const std::string& text) override;
-        tarvelo::AnalysisSink* Target();
-        tarvelo::AnalysisSink* target = nullptr;
-        std::function<tarvelo::AnalysisSink*()> make; // emptied once asked
-    };
+    // Every rule command goes through here: counts one run inside a nested loop, then the command.
+    template <typename Command> tarvelo::MatchOutcome RunRule(Command command);
+    // What a command did: committed (pictures, files) at once, then shown, the result box later.
+    void Apply(const tarvelo::MatchOutcome& outcome);
+    void ShowMove(const tarvelo::MoveRecord& move, bool repaintEachCell);
+    void ShowStart(tarvelo::MatchOutcome::Start start, int picture);
+    void CommitResult(tarvelo::MatchResult result);
+    void ShowResult(tarvelo::MatchResult result);
+    // The computer's reply is searched now, on the search's thread.
+    void AskComputer();
+    // `step` runs on this thread once the present call stack has unwound.
+    void Later(std::function<void()> step);
+    void RunWhenUnwound(std::function<void()> step);
+    void SetLabel(tarvelo::PanelLabel label, const QString& text);
+    void SetColor(tarvelo::PanelLabel label, tarvelo::Rgb color);
+    void HideGallery();
+    void ResetScorePanel();
 
     // The registry has dropped slot 1 and moved every player up one slot: CurrentPlayer follows its
     // player, or is gone with it.
@@ -150,8 +180,7 @@ private:
     GameAudio* audio_;
     std::unique_ptr<tarvelo::RandomSource> ownRandom_;
     SessionView* view_ = nullptr;
-    std::unique_ptr<Rules> rules_;
-    AnalysisRelay analysisRelay_;
+    tarvelo::AnalysisSink* analysisSink_ = nullptr;
 
     tarvelo::SettingsRecord settings_;
     tarvelo::PlayerRegistry registry_;
@@ -164,8 +193,16 @@ private:
     bool musicStarted_ = false;
     bool computerNamed_ = false; // the score panel's second name is the computer's, from a single game
     bool shutdownStarted_ = false;
+    bool galleryShown_ = false;
+    int skinInUse_ = 1;
+    int ruleLoopLevel_ = 0;
+    int nestedRuleCommands_ = 0;
+    int stepsWaiting_ = 0;
+    unsigned resultShowing_ = 0; // counts the matches started: a result box of an older one only shows
     bool failureSaid_[2] = {false, false}; // indexed by session::PlayerFile
-    media::ThreadHandover replies_;        // the writing thread's outcomes arrive here, on this thread
+    base::ThreadHandover replies_;        // the writing thread's outcomes arrive here, on this thread
     std::unique_ptr<session::PlayerFileWriter> writer_; // after replies_: ends first
-    tarvelo::Match match_;                              // last: it is made with the members above
+    tarvelo::Match match_;
+    QObject later_;              // the steps shown after the call stack has unwound; dropped with it
+    session::SearchWorker search_; // last: its thread ends first
 };

@@ -40,15 +40,6 @@ void SetCellText(QTableWidget* grid, int column, int row, const QString& text) {
         grid->setItem(row, column, new QTableWidgetItem(text));
 }
 
-// The labels are the only record of the totals; a text that is not a decimal integer is an error.
-std::optional<int> ReadTotal(const QLabel* label) {
-    bool ok = false;
-    const int value = label->text().toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 AnalysisWindow::AnalysisWindow(AnalysisHost& host, QWidget* parent) : QDialog(parent), host_(host) {
@@ -112,83 +103,82 @@ void AnalysisWindow::AddLine(const std::string& text) {
 
 void AnalysisWindow::LoadBoard() {
     const tarvelo::Match& match = host_.MatchInPlay();
-    const tarvelo::Board& board = match.CurrentBoard();
-    const int columns = match.State().ColCount;
-    const int rows = match.State().RowCount;
-    playGrid_->setRowCount(rows);
-    playGrid_->setColumnCount(columns);
+    board_ = match.CurrentBoard();
+    columns_ = match.State().ColCount;
+    rows_ = match.State().RowCount;
+    searchDepth_ = match.State().SearchDepth;
+    playGrid_->setRowCount(rows_);
+    playGrid_->setColumnCount(columns_);
     // Taken cells are not written: their grid cells keep whatever text they held.
-    for (int c = 1; c <= columns; ++c)
-        for (int r = 1; r <= rows; ++r)
-            if (board[c][r] != tarvelo::CellTaken)
-                SetCellText(playGrid_, c - 1, r - 1, QString::number(board[c][r]));
+    for (int c = 1; c <= columns_; ++c)
+        for (int r = 1; r <= rows_; ++r)
+            if (board_[c][r] != tarvelo::CellTaken)
+                SetCellText(playGrid_, c - 1, r - 1, QString::number(board_[c][r]));
+    loaded_ = true;
+    userTotal_ = 0;
+    computerTotal_ = 0;
     for (QLabel* label : {userTotalLabel_, computerTotalLabel_, differenceLabel_})
         label->setText(QStringLiteral("0"));
 }
 
 void AnalysisWindow::TakeGridCell(int gridColumn, int gridRow) {
     SetCellText(playGrid_, gridColumn, gridRow, QString());
-    host_.MatchInPlay().MarkCellTaken({gridColumn + 1, gridRow + 1});
+    board_[gridColumn + 1][gridRow + 1] = tarvelo::CellTaken;
 }
 
 void AnalysisWindow::PlayGridCell() {
-    tarvelo::Match& match = host_.MatchInPlay();
-    const tarvelo::Board& board = match.CurrentBoard();
     const int gc = playGrid_->currentColumn();
     const int gr = playGrid_->currentRow();
-    const int columns = match.State().ColCount;
-    const int rows = match.State().RowCount;
-    // A grid loaded for an earlier, larger board can reach past the current playing area; those
-    // cells belong to no match and the search could not answer there.
-    if (gc < 0 || gr < 0 || gc >= columns || gr >= rows)
+    // A grid loaded for an earlier, larger board can reach past the loaded playing area; those
+    // cells belong to no board and the search could not answer there.
+    if (gc < 0 || gr < 0 || gc >= columns_ || gr >= rows_)
         return;
     const int column = gc + 1;
     const int row = gr + 1;
-    if (board[column][row] == tarvelo::CellTaken)
+    if (board_[column][row] == tarvelo::CellTaken)
         return;
 
-    // Both totals are read before anything changes, so a bad label leaves the play untouched.
-    const std::optional<int> user = ReadTotal(userTotalLabel_);
-    const std::optional<int> computer = ReadTotal(computerTotalLabel_);
-    if (!user || !computer) {
-        const QLabel* bad = user ? computerTotalLabel_ : userTotalLabel_;
-        host_.Messages().error(fixedtext::NotAnInteger(bad->text()));
+    // Before the first load the labels hold no totals: the move stops before anything changes.
+    if (!loaded_) {
+        host_.Messages().error(fixedtext::NotAnInteger(userTotalLabel_->text()));
         return;
     }
-    const int userTotal = *user + board[column][row];
-    int computerTotal = *computer;
-    userTotalLabel_->setText(QString::number(userTotal));
-    differenceLabel_->setText(QString::number(userTotal - computerTotal));
+    userTotal_ += board_[column][row];
+    userTotalLabel_->setText(QString::number(userTotal_));
+    differenceLabel_->setText(QString::number(userTotal_ - computerTotal_));
     TakeGridCell(gc, gr);
 
     // This window counts every cell that is not CellTaken as untaken, but the search plays only the
     // digits 1..9: a column of 0 cells (before the first match) gets no computer move.
     bool untakenInColumn = false;
     bool freeInColumn = false;
-    for (int r = 1; r <= rows; ++r) {
-        untakenInColumn = untakenInColumn || board[column][r] != tarvelo::CellTaken;
-        freeInColumn = freeInColumn || tarvelo::IsFreeCell(board[column][r]);
+    for (int r = 1; r <= rows_; ++r) {
+        untakenInColumn = untakenInColumn || board_[column][r] != tarvelo::CellTaken;
+        freeInColumn = freeInColumn || tarvelo::IsFreeCell(board_[column][r]);
     }
     if (!untakenInColumn || !freeInColumn) {
-        ShowResult(userTotal, computerTotal);
+        ShowResult(userTotal_, computerTotal_);
         return;
     }
 
-    const int reply = match.ComputerMove(column, computerTotal - userTotal);
-    if (reply < 1 || reply > rows) { // no search was made (a depth of 0)
-        ShowResult(userTotal, computerTotal);
+    if (!opponent_)
+        opponent_ = std::make_unique<tarvelo::ComputerOpponent>();
+    const int reply = opponent_->ComputerMove(board_, columns_, rows_, searchDepth_, column,
+                                              computerTotal_ - userTotal_, this);
+    if (reply < 1 || reply > rows_) { // no search was made (a depth of 0)
+        ShowResult(userTotal_, computerTotal_);
         return;
     }
-    computerTotal += board[column][reply];
-    computerTotalLabel_->setText(QString::number(computerTotal));
-    differenceLabel_->setText(QString::number(userTotal - computerTotal));
+    computerTotal_ += board_[column][reply];
+    computerTotalLabel_->setText(QString::number(computerTotal_));
+    differenceLabel_->setText(QString::number(userTotal_ - computerTotal_));
     TakeGridCell(gc, reply - 1);
 
     // The end test looks at the user's row, not at the row the computer has just taken.
-    for (int c = 1; c <= columns; ++c)
-        if (board[c][row] != tarvelo::CellTaken)
+    for (int c = 1; c <= columns_; ++c)
+        if (board_[c][row] != tarvelo::CellTaken)
             return;
-    ShowResult(userTotal, computerTotal);
+    ShowResult(userTotal_, computerTotal_);
 }
 
 void AnalysisWindow::ShowResult(int userTotal, int computerTotal) {

@@ -480,21 +480,15 @@ void BoardRenderer::AnimationTick() {
         RebuildLineFrames();
         lineFramesStale_ = false;
     }
-    const tarvelo::MatchState& state = session_.CurrentMatch().State();
-    const tarvelo::Board& board = session_.CurrentMatch().CurrentBoard();
+    const tarvelo::Match& match = session_.CurrentMatch();
+    const tarvelo::MatchState& state = match.State();
     const int w = images_.CellWidth;
     const int h = images_.CellHeight;
     if (frame >= 0 && frame < 6 && !images_.LineFrames[frame].isNull()) {
         QPainter painter(&shown);
-        if (state.FirstSideToMove) {
-            for (int c = 1; c <= state.ColCount; ++c)
-                if (tarvelo::IsFreeCell(board[c][state.CursorRow]))
-                    painter.drawImage((c - 1) * w, (state.CursorRow - 1) * h, images_.LineFrames[frame]);
-        } else {
-            for (int r = 1; r <= state.RowCount; ++r)
-                if (tarvelo::IsFreeCell(board[state.CursorCol][r]))
-                    painter.drawImage((state.CursorCol - 1) * w, (r - 1) * h, images_.LineFrames[frame]);
-        }
+        // The free cells of the mover's line, as the match names them.
+        for (const tarvelo::Cell cell : match.MoverLineFreeCells())
+            painter.drawImage((cell.column - 1) * w, (cell.row - 1) * h, images_.LineFrames[frame]);
     }
     if (images_.AnimationPhase == 1 || images_.AnimationPhase == 5)
         emit moverNameBlinks(state.FirstSideToMove);

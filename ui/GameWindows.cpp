@@ -7,7 +7,7 @@ GameWindows::GameWindows(const GameFolders& folders, Prompt& prompt, GameAudio* 
     : folders_(folders), prompt_(prompt), openUrl_(std::move(openUrl)),
       session_(folders.playerFiles, prompt, audio, random), main_(session_, folders) {
     main_.SetDialogs([this](MainWindow::Dialog which) { return Dialog(which); });
-    session_.SetAnalysisSink([this]() -> tarvelo::AnalysisSink* { return Analysis(); });
+    main_.SetAnalysisWindow([this]() -> QWidget* { return Analysis(); });
 }
 
 GameWindows::~GameWindows() {
@@ -55,7 +55,7 @@ QDialog* GameWindows::Dialog(MainWindow::Dialog which) {
 AnalysisWindow* GameWindows::Analysis() {
     return Built(analysis_, [this] {
         auto window = std::make_unique<AnalysisWindow>(session_);
-        main_.SetAnalysisWindow(window.get());
+        session_.SetAnalysisSink(window.get());
         return window;
     });
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The game session and its eight windows: what the program entry runs, and what the window tests
 // drive. The session and the main window are made at once. Each of the seven other windows is built
-// the first time it is needed (a dialog when a command first shows it, the analysis window when the
-// computer's first search reports), since none is on screen before a player asks for it: a window
-// never opened costs neither start-up time nor memory.
+// the first time it is needed (a dialog when a command first shows it, the analysis window when its
+// hidden key first shows it), since none is on screen before a player asks for it: a window never
+// opened costs neither start-up time nor memory.
 
 #include "session/GameSession.h"
 #include "ui/AboutBox.h"

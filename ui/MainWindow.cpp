@@ -246,6 +246,15 @@ void MainWindow::BuildMenu() {
     auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(openMenuBar, &QShortcut::activated, this,
             [this] { menuBar()->setActiveAction(gameMenu_->menuAction()); });
+    // The computer opponent's work bench, for whoever works on the search: no menu names it. It is
+    // built the first time this key asks for it; until then the searches make no account for it.
+    auto* showAnalysis = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_A), this);
+    showAnalysis->setObjectName(QStringLiteral("showAnalysisShortcut"));
+    connect(showAnalysis, &QShortcut::activated, this, [this] {
+        if (analysisWindow_)
+            if ((analysisShown_ = analysisWindow_()) != nullptr)
+                analysisShown_->show();
+    });
 }
 
 void MainWindow::PlaceInLayout(QWidget* widget, const QRect& layoutRect) {
@@ -345,8 +354,8 @@ void MainWindow::ApplyLanguage() {
 
 void MainWindow::WindowActivated() {
     ApplyLanguage();
-    if (analysisWindow_ != nullptr)
-        analysisWindow_->hide();
+    if (analysisShown_ != nullptr)
+        analysisShown_->hide();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -403,7 +412,7 @@ void MainWindow::AboutCommand() {
 }
 
 void MainWindow::ShowSkinInUse() {
-    (renderer_->Skin() == 2 ? skinTwoAction_ : skinOneAction_)->setChecked(true);
+    (session_.SkinInUse() == 2 ? skinTwoAction_ : skinOneAction_)->setChecked(true);
 }
 
 void MainWindow::OptionsMenuOpening() {

@@ -13,7 +13,6 @@
 
 #include "match/Board.h"
 #include "match/Levels.h"
-#include "match/MatchView.h"
 #include "session/SessionView.h"
 #include "ui/GameFolders.h"
 
@@ -52,8 +51,9 @@ public:
     // the same one after that (nullptr: the command shows nothing). A dialog a player never opens is
     // never built, and its widgets, fonts and texts take no memory.
     void SetDialogs(std::function<QDialog*(Dialog)> dialog) { dialogs_ = std::move(dialog); }
-    // The analysis window, hidden whenever this window is activated; set once it is built.
-    void SetAnalysisWindow(QWidget* window) { analysisWindow_ = window; }
+    // The analysis window, built and shown by its hidden key (Ctrl+Alt+Shift+A): `show` builds it the
+    // first time. It is hidden whenever this window is activated.
+    void SetAnalysisWindow(std::function<QWidget*()> show) { analysisWindow_ = std::move(show); }
 
     // The start-up sequence: the player's files, every picture, the stored skin; the music follows
     // once the window is on screen. Run once, before show(). pictures: the start-up pictures,
@@ -85,6 +85,7 @@ private:
     void StartAnimation() override;
     void StopAnimation() override;
     void MatchEnding() override { HideKeyboardMarks(); } // the result is seen without the keys' mark
+    void MoverChanged() override { KeyboardFollowsTheMatch(); }
     void ShowGallery() override;
     void HideGallery() override;
 
@@ -135,11 +136,7 @@ private:
     void ThumbnailClicked(int picture);
 
     // ---- keyboard play (MainWindowKeyboard.cpp)
-    bool MatchTakesKeys() const;
-    bool KeyboardLineIsRow() const;         // the mover's line is a row (else a column)
-    bool KeyboardCellFree(int index) const; // cell `index` of the mover's line
-    tarvelo::Cell KeyboardCellAt(int index) const;
-    std::optional<tarvelo::Cell> NearestFreeCellOfLine() const;
+    std::optional<tarvelo::Cell> NearestLegalCell() const;
     void BoardKey(int key);
     void ClickBoardWithKeys(std::optional<tarvelo::Cell> cell);
     void KeyboardFollowsTheMatch();
@@ -159,7 +156,8 @@ private:
 
     // ---- the other windows
     std::function<QDialog*(Dialog)> dialogs_;
-    QWidget* analysisWindow_ = nullptr;
+    std::function<QWidget*()> analysisWindow_;
+    QWidget* analysisShown_ = nullptr; // once built
 
     // ---- the layout: each control's place at the default size, in client coordinates
     struct LayoutPlace {

@@ -10,13 +10,8 @@
 #include <QLabel>
 
 void MainWindow::ShowGallery() {
-    const int player = session_.Values().CurrentPlayer;
-    const bool validPlayer = player >= 1 && player <= tarvelo::MaxPlayers;
-    for (int k = 1; k <= tarvelo::PictureCount; ++k) {
-        // The lock goes only over a 0: a hand-edited flag of another value shows no lock.
-        const bool locked = validPlayer && session_.Registry().OpenedRow(player)[k - 1] == 0;
-        thumbnails_[k]->SetPicture(renderer_->GalleryThumbnail(k, locked));
-    }
+    for (int k = 1; k <= tarvelo::PictureCount; ++k)
+        thumbnails_[k]->SetPicture(renderer_->GalleryThumbnail(k, session_.PictureLocked(k)));
     HideKeyboardMarks(); // until the first key press of this showing
     for (QLabel* heading : galleryHeadings_)
         heading->show();

@@ -5,6 +5,7 @@
 
 #include "ui/MainWindow.h"
 
+#include "match/Match.h"
 #include "match/Progression.h"
 #include "session/GameSession.h"
 #include "ui/BoardRenderer.h"
@@ -12,10 +13,17 @@
 
 #include <QKeyEvent>
 
+#include <cstdlib>
+
 namespace {
 
 bool IsConfirmKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+// Where a cell lies along a line: its column along a row, its row along a column.
+int IndexAlong(const tarvelo::Line& line, tarvelo::Cell cell) {
+    return line.isRow ? cell.column : cell.row;
 }
 
 bool IsArrowKey(int key) {
@@ -36,61 +44,47 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         QMainWindow::keyPressEvent(event);
         return;
     }
-    if (thumbnails_[1]->isVisible())
+    if (session_.GalleryShown())
         GalleryKey(key);
     else
         BoardKey(key);
     event->accept();
 }
 
-bool MainWindow::KeyboardLineIsRow() const {
-    const tarvelo::MatchState& state = session_.CurrentMatch().State();
-    return !state.TwoPlayerActive || state.FirstSideToMove;
-}
-
-bool MainWindow::KeyboardCellFree(int index) const {
-    const tarvelo::MatchState& state = session_.CurrentMatch().State();
-    const tarvelo::Board& board = session_.CurrentMatch().CurrentBoard();
-    if (KeyboardLineIsRow())
-        return index >= 1 && index <= state.ColCount && tarvelo::IsFreeCell(board[index][state.CursorRow]);
-    return index >= 1 && index <= state.RowCount && tarvelo::IsFreeCell(board[state.CursorCol][index]);
-}
-
-tarvelo::Cell MainWindow::KeyboardCellAt(int index) const {
-    const tarvelo::MatchState& state = session_.CurrentMatch().State();
-    return KeyboardLineIsRow() ? tarvelo::Cell{index, state.CursorRow}
-                               : tarvelo::Cell{state.CursorCol, index};
-}
-
-std::optional<tarvelo::Cell> MainWindow::NearestFreeCellOfLine() const {
-    const tarvelo::MatchState& state = session_.CurrentMatch().State();
+std::optional<tarvelo::Cell> MainWindow::NearestLegalCell() const {
+    const tarvelo::Match& match = session_.CurrentMatch();
+    const std::vector<tarvelo::Cell> legal = match.LegalCells();
+    if (legal.empty())
+        return std::nullopt;
     // The cell last taken is where the two cursor lines cross; at the start of a match, the centre.
-    const int from = KeyboardLineIsRow() ? state.CursorCol : state.CursorRow;
-    const int length = KeyboardLineIsRow() ? state.ColCount : state.RowCount;
-    for (int distance = 0; distance < length; ++distance)
-        for (const int index : {from - distance, from + distance})
-            if (KeyboardCellFree(index))
-                return KeyboardCellAt(index);
-    return std::nullopt;
-}
-
-bool MainWindow::MatchTakesKeys() const {
-    const tarvelo::MatchState& state = session_.CurrentMatch().State();
-    return state.MatchOver == 0 && (state.SingleGameActive || state.TwoPlayerActive);
+    const tarvelo::Line line = match.MoverLine();
+    const int from = line.isRow ? match.State().CursorCol : match.State().CursorRow;
+    // The nearest by distance, the earlier one of two at the same distance.
+    std::optional<tarvelo::Cell> nearest;
+    int best = 0;
+    for (const tarvelo::Cell cell : legal) {
+        const int distance = std::abs(IndexAlong(line, cell) - from);
+        if (!nearest || distance < best) {
+            nearest = cell;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 void MainWindow::BoardKey(int key) {
-    if (session_.CurrentMatch().State().PendingWin) {
+    const tarvelo::Match& match = session_.CurrentMatch();
+    if (match.State().PendingWin) {
         // The won picture is on show: Enter or Space is the closing click.
         if (IsConfirmKey(key))
             ClickBoardWithKeys(std::nullopt);
         return;
     }
-    if (!MatchTakesKeys())
+    if (!match.TakesMoves())
         return;
-    if (!keyboardCell_) {
+    if (!keyboardCell_ || !match.IsLegal(*keyboardCell_)) {
         // The first key press of the match only shows where the keys are.
-        keyboardCell_ = NearestFreeCellOfLine();
+        keyboardCell_ = NearestLegalCell();
         renderer_->MarkCell(keyboardCell_);
         return;
     }
@@ -99,37 +93,43 @@ void MainWindow::BoardKey(int key) {
         return;
     }
     // Along the mover's line only, skipping taken cells, stopping at the ends.
-    const bool row = KeyboardLineIsRow();
+    const tarvelo::Line line = match.MoverLine();
     int step = 0;
-    if (row && (key == Qt::Key_Left || key == Qt::Key_Right))
+    if (line.isRow && (key == Qt::Key_Left || key == Qt::Key_Right))
         step = key == Qt::Key_Left ? -1 : 1;
-    if (!row && (key == Qt::Key_Up || key == Qt::Key_Down))
+    if (!line.isRow && (key == Qt::Key_Up || key == Qt::Key_Down))
         step = key == Qt::Key_Up ? -1 : 1;
     if (step == 0)
         return;
-    const int length =
-        row ? session_.CurrentMatch().State().ColCount : session_.CurrentMatch().State().RowCount;
-    for (int index = (row ? keyboardCell_->column : keyboardCell_->row) + step; index >= 1 && index <= length;
-         index += step) {
-        if (KeyboardCellFree(index)) {
-            keyboardCell_ = KeyboardCellAt(index);
-            renderer_->MarkCell(keyboardCell_);
-            return;
-        }
+    const int here = IndexAlong(line, *keyboardCell_);
+    std::optional<tarvelo::Cell> next;
+    for (const tarvelo::Cell cell : match.LegalCells()) {
+        const int at = IndexAlong(line, cell);
+        if ((at - here) * step > 0 && (!next || std::abs(at - here) < std::abs(IndexAlong(line, *next) - here)))
+            next = cell;
+    }
+    if (next) {
+        keyboardCell_ = next;
+        renderer_->MarkCell(keyboardCell_);
     }
 }
 
 void MainWindow::ClickBoardWithKeys(std::optional<tarvelo::Cell> cell) {
     session_.BoardClick(cell);
-    KeyboardFollowsTheMatch();
 }
 
 void MainWindow::KeyboardFollowsTheMatch() {
     if (!keyboardCell_)
         return;
-    // After a move the line is another one: the cursor goes to its free cell nearest to the cell
-    // just taken, or away when the match has ended.
-    keyboardCell_ = MatchTakesKeys() ? NearestFreeCellOfLine() : std::nullopt;
+    // After a move the line is another one: the cursor goes to its legal cell nearest to the cell
+    // just taken. While the computer thinks there is none, and the cursor comes back with the
+    // player's next line; it goes when the match has ended.
+    const tarvelo::Match& match = session_.CurrentMatch();
+    if (match.ComputerThinking()) {
+        renderer_->HideMark();
+        return;
+    }
+    keyboardCell_ = NearestLegalCell();
     renderer_->MarkCell(keyboardCell_);
 }
 

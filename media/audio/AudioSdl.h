@@ -15,7 +15,7 @@
 // opening runs on that thread; everything else, including the use of the device once it is open,
 // stays on the user-interface thread.
 
-#include "media/ThreadHandover.h"
+#include "base/ThreadHandover.h"
 #include "media/audio/MusicPlayer.h"
 #include "media/audio/SoundBackend.h"
 
@@ -100,7 +100,7 @@ private:
     bool deviceOpened_ = false;
     std::thread opener_;
     std::function<void()> readyNotice_;
-    media::ThreadHandover ready_; // the end of the opening comes back to the creating thread here
+    base::ThreadHandover ready_; // the end of the opening comes back to the creating thread here
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{}; // what the device plays, set before it starts
     Chunk effect_;         // the WAV of the last effect, freed when the next one starts
@@ -172,5 +172,5 @@ private:
     std::atomic<unsigned> endedSerial_{0};
     std::function<void()> notice_;
     void EndArrived();
-    media::ThreadHandover ended_{[this] { EndArrived(); }}; // woken by Render, runs EndArrived here
+    base::ThreadHandover ended_{[this] { EndArrived(); }}; // woken by Render, runs EndArrived here
 };

@@ -34,7 +34,7 @@ protected:
     AnalysisWindowTest() {
         support::EnsureApplication();
         window = std::make_unique<AnalysisWindow>(host);
-        match = std::make_unique<tarvelo::Match>(view, *window, random);
+        match = std::make_unique<tarvelo::Match>(random);
         host.match = match.get();
     }
 
@@ -44,12 +44,12 @@ protected:
     // equal digits.
     void setBoard(const std::vector<std::string>& rows) {
         match->StartSingleGame(2, "Ann");
-        random.Script(DigitsOf(rows));
-        match->GenerateBoard(4, 9);
-        for (int r = 1; r <= 4; ++r)
-            for (int c = 1; c <= 4; ++c)
-                if (rows[r - 1][c - 1] == 'x')
-                    match->MarkCellTaken({c, r});
+        tarvelo::Board shaped;
+        const std::vector<int> digits = DigitsOf(rows); // column by column
+        for (int c = 1; c <= 4; ++c)
+            for (int r = 1; r <= 4; ++r)
+                shaped[c][r] = digits[static_cast<std::size_t>((c - 1) * 4 + (r - 1))];
+        match->LoadPosition(shaped, match->State());
     }
     const tarvelo::Board& board() const { return match->CurrentBoard(); }
 
@@ -85,7 +85,6 @@ protected:
     }
     int memoLines() const { return log()->document()->blockCount(); }
 
-    tarvelo::testing::FakeMatchView view;
     tarvelo::testing::ScriptedRandom random;
     support::FakeHost host;
     std::unique_ptr<AnalysisWindow> window;
@@ -123,8 +122,9 @@ TEST_F(AnalysisWindowTest, DoubleClickPlaysTheUserThenTheComputerInTheSameColumn
     doubleClick(2, 1);
 
     EXPECT_EQ(labels(), (QStringList{"3", "9", "-6"}));
-    EXPECT_EQ(board()[2][1], tarvelo::CellTaken);
-    EXPECT_EQ(board()[2][4], tarvelo::CellTaken);
+    // The play is the window's own: the match's board is only read.
+    EXPECT_EQ(board()[2][1], 3);
+    EXPECT_EQ(board()[2][4], 9);
     EXPECT_EQ(gridText(2, 1), "");
     EXPECT_EQ(gridText(2, 4), "");
     EXPECT_EQ(gridText(2, 2), "5");
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ResultCase {
     const char* what;
-    QString userTotal, computerTotal;
+    std::string userDigit, computerDigit;
     QString result;
 };
 void PrintTo(const ResultCase& c, std::ostream* os) {
@@ -182,24 +182,20 @@ void PrintTo(const ResultCase& c, std::ostream* os) {
 
 class AnalysisResult : public AnalysisWindowTest, public ::testing::WithParamInterface<ResultCase> {};
 
-TEST_P(AnalysisResult, ComparesTheTotalsInTheLabels) {
+// The user's cell (1, 1) and the computer's only answer below it leave the user's row used up.
+TEST_P(AnalysisResult, ComparesTheTotalsOfThePlay) {
     const ResultCase& c = GetParam();
-    setBoard({"1x11", "1x11", "1211", "1x11"});
+    setBoard({c.userDigit + std::string("xxx"), c.computerDigit + std::string("xxx"), "xxxx", "xxxx"});
     load();
-    label("userTotalLabel")->setText(c.userTotal);
-    label("computerTotalLabel")->setText(c.computerTotal);
-    const int linesBefore = memoLines();
-    doubleClick(2, 3);
-
-    EXPECT_EQ(label("differenceLabel")->text(), c.result);
-    EXPECT_EQ(label("computerTotalLabel")->text(), c.computerTotal);
-    EXPECT_EQ(memoLines(), linesBefore); // no search for a used-up column
+    doubleClick(1, 1);
+    EXPECT_EQ(labels(), (QStringList{QString::fromStdString(c.userDigit), QString::fromStdString(c.computerDigit),
+                                     c.result}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnalysisResult,
-                         ::testing::Values(ResultCase{"ahead_by_three", "6", "5", Won},
-                                           ResultCase{"behind", "1", "5", Lost},
-                                           ResultCase{"level", "3", "5", Drawn}),
+                         ::testing::Values(ResultCase{"ahead_by_three", "6", "3", Won},
+                                           ResultCase{"behind", "1", "9", Lost},
+                                           ResultCase{"level", "5", "5", Drawn}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(AnalysisWindowTest, PlayGoesOnAfterAResult) {
@@ -222,18 +218,20 @@ TEST_F(AnalysisWindowTest, DoubleClickOnATakenCellChangesNothing) {
     EXPECT_EQ(memoLines(), linesBefore);
 }
 
-TEST_F(AnalysisWindowTest, LabelsThatAreNotNumbersStopTheMoveBeforeAnythingChanges) {
+TEST_F(AnalysisWindowTest, BeforeTheFirstLoadAMoveStopsAndAfterItTheWindowKeepsItsOwnTotals) {
     setBoard({"1311", "1511", "1211", "1911"});
     doubleClick(2, 1); // before the first loading the labels hold their design texts
     EXPECT_EQ(host.prompt.errors, QStringList{"'Label1' is not a valid integer value"});
 
+    EXPECT_EQ(labels(), (QStringList{"Label1", "Label2", "Label3"}));
+    EXPECT_EQ(gridText(2, 1), "");
+
+    // Once loaded the window keeps the totals itself: what a label says does not count.
     load();
     label("computerTotalLabel")->setText("Label2");
     doubleClick(2, 1);
-    EXPECT_EQ(host.prompt.errors.last(), "'Label2' is not a valid integer value");
-    EXPECT_EQ(labels(), (QStringList{"0", "Label2", "0"}));
-    EXPECT_EQ(board()[2][1], 3);
-    EXPECT_EQ(gridText(2, 1), "3");
+    EXPECT_EQ(host.prompt.errors.size(), 1);
+    EXPECT_EQ(labels(), (QStringList{"3", "9", "-6"}));
 }
 
 TEST_F(AnalysisWindowTest, BoardOfZerosBeforeTheFirstMatchGetsNoComputerMove) {
@@ -243,7 +241,8 @@ TEST_F(AnalysisWindowTest, BoardOfZerosBeforeTheFirstMatchGetsNoComputerMove) {
     const int linesBefore = memoLines();
     doubleClick(3, 2);
     EXPECT_EQ(labels(), (QStringList{"0", "0", Drawn}));
-    EXPECT_EQ(board()[3][2], tarvelo::CellTaken);
+    EXPECT_EQ(gridText(3, 2), "");
+    EXPECT_EQ(board()[3][2], 0);
     EXPECT_EQ(memoLines(), linesBefore);
 }
 

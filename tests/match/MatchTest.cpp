@@ -1,13 +1,13 @@
-// Whole matches through the rules' public entry points, with a recording window.
+// Whole matches through the rules' commands: what each command returns, and the position it leaves.
 
 #include "match/Match.h"
+#include "match/Search.h"
 #include "tests/support/MatchFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,77 +16,45 @@
 namespace tarvelo::testing {
 namespace {
 
-using Events = std::vector<std::string>;
-
-const std::string Lime = "0,255,0";
-const std::string Aqua = "0,255,255";
-const std::string White = "255,255,255";
-
 class MatchTest : public ::testing::Test {
 protected:
-    void ClickCell(int c, int r) { match->BoardClick(Cell{c, r}); }
-    // A new n x n board on which only the given cells are free, with their digits; every other
-    // cell is taken. The cursor is back on the centre cell.
+    MatchOutcome ClickCell(int c, int r) { return match->Click(Cell{c, r}); }
+    // The board of the match in play replaced by an n x n one on which only the given cells are
+    // free, with their digits; the cursor on the centre cell, the totals kept.
     void SetBoard(int n, const std::vector<std::array<int, 3>>& freeCells) {
-        std::vector<int> digits(static_cast<std::size_t>(n * n), 1);
-        for (const auto& [c, r, digit] : freeCells)
-            digits[static_cast<std::size_t>((c - 1) * n + (r - 1))] = digit;
-        random.Script(digits);
-        match->GenerateBoard(n, 9);
+        Board board;
         for (int c = 1; c <= n; ++c)
             for (int r = 1; r <= n; ++r)
-                if (std::none_of(freeCells.begin(), freeCells.end(),
-                                 [c, r](const std::array<int, 3>& f) { return f[0] == c && f[1] == r; }))
-                    match->MarkCellTaken(Cell{c, r});
+                board[c][r] = CellTaken;
+        for (const auto& [c, r, digit] : freeCells)
+            board[c][r] = digit;
+        MatchState state = match->State();
+        state.ColCount = state.RowCount = n;
+        state.CursorCol = state.CursorRow = n / 2 + 1;
+        match->LoadPosition(board, state, match->History(), match->FirstName(), match->SecondName());
     }
-    // The recorded events since the last call.
-    Events TakeEvents() {
-        Events events;
-        events.swap(view.events);
-        return events;
-    }
-    // Whether `wanted` occur in `events` in this order (others may come between them).
-    static bool InOrder(const Events& events, const Events& wanted) {
-        auto at = events.begin();
-        for (const std::string& event : wanted) {
-            at = std::find(at, events.end(), event);
-            if (at == events.end())
-                return false;
-        }
-        return true;
-    }
-    // The score panel at the start of a match: the names given, noughts, the difference in white.
-    void ExpectPanel(std::initializer_list<std::pair<PanelLabel, std::string>> names) {
-        for (const auto& [label, name] : names)
-            EXPECT_EQ(view.texts[label], name);
-        for (const PanelLabel total :
-             {PanelLabel::FirstTotal, PanelLabel::SecondTotal, PanelLabel::Difference})
-            EXPECT_EQ(view.texts[total], "0");
-        EXPECT_EQ(view.texts[PanelLabel::DifferenceHeading], "Difference");
-        EXPECT_EQ(view.colors[PanelLabel::Difference], WhiteColor);
-    }
-    Events Tail(const Events& events, std::size_t count) const {
-        return Events(events.end() - static_cast<std::ptrdiff_t>(std::min(count, events.size())),
-                      events.end());
+    // The computer's reply as the game's search chooses it.
+    MatchOutcome ComputerAnswers() {
+        EXPECT_TRUE(match->ComputerThinking());
+        const SearchRequest request = match->ComputerRequest();
+        const int row = opponent->ComputerMove(request.board, request.colCount, request.rowCount,
+                                               request.searchDepth, request.column, request.lead, &sink);
+        return match->ComputerReply(row);
     }
 
-    FakeMatchView view;
     RecordingSink sink;
     ScriptedRandom random{{1, 2, 3, 3, 2, 1, 2}};
-    std::unique_ptr<Match> match = std::make_unique<Match>(view, sink, random);
+    std::unique_ptr<ComputerOpponent> opponent = std::make_unique<ComputerOpponent>();
+    std::unique_ptr<Match> match = std::make_unique<Match>(random);
 };
 
-TEST_F(MatchTest, SingleGameOnPictureOneStartsInOrderAndWaitsForThePlayer) {
-    match->StartSingleGame(1, "Ann");
-    // The panel shows the two sides with noughts; the board is laid over the fitted picture, with
-    // the gallery gone.
-    const Events events = TakeEvents();
-    ExpectPanel({{PanelLabel::FirstName, "Ann"}, {PanelLabel::SecondName, "Computer"}});
-    EXPECT_TRUE(InOrder(events, {"hideGallery", "fitPicture 1", "layoutBoard", "paintBoard"}));
-    EXPECT_EQ(std::count(events.begin(), events.end(), "startAnimation"), 1);
+TEST_F(MatchTest, SingleGameOnPictureOneStartsAndWaitsForThePlayer) {
+    const MatchOutcome started = match->StartSingleGame(1, "Ann");
+    EXPECT_EQ(started.started, MatchOutcome::Start::SingleGame);
+    EXPECT_FALSE(started.computerToMove); // the player opens
+    EXPECT_TRUE(started.moves.empty());
     const MatchState& s = match->State();
     EXPECT_EQ(s.ColCount, 3);
-    EXPECT_EQ(s.RowCount, 3);
     EXPECT_EQ(s.CursorCol, 2);
     EXPECT_EQ(s.CursorRow, 2);
     EXPECT_EQ(s.SearchDepth, 15);
@@ -94,239 +62,208 @@ TEST_F(MatchTest, SingleGameOnPictureOneStartsInOrderAndWaitsForThePlayer) {
     EXPECT_EQ(s.MatchOver, 0);
     EXPECT_EQ(random.seeds, 1);
     EXPECT_EQ(match->CurrentBoard()[1][1], 1); // digits column by column
-    EXPECT_EQ(match->CurrentBoard()[1][3], 3);
     EXPECT_EQ(match->CurrentBoard()[2][1], 3);
     EXPECT_EQ(match->CurrentBoard()[3][3], 2); // the ninth draw: the given values wrap round
-    EXPECT_TRUE(sink.lines.empty());           // the player opens
+    EXPECT_EQ(match->FirstName(), "Ann");
+    EXPECT_EQ(match->SecondName(), "");
+    EXPECT_EQ(match->MoverLine(), (Line{Side::First, true, 2}));
+    EXPECT_EQ(match->LegalCells(), (std::vector<Cell>{{1, 2}, {2, 2}, {3, 2}}));
 }
 
-TEST_F(MatchTest, ComputerOpensOnPictureFourInTheCentreColumn) {
-    // A won picture still on show: the new start drops it.
-    match->StartSingleGame(1, "Ann");
-    SetBoard(3, {{1, 2, 3}, {1, 1, 1}});
-    ClickCell(1, 2);
-    ASSERT_TRUE(match->State().PendingWin);
-    view.events.clear();
-    random.Script({1, 2, 3, 3, 2, 1, 2});
-    match->StartSingleGame(4, "Ann");
+TEST_F(MatchTest, ComputerOpensOnPictureFourInTheCentreColumnOnceItsSearchAnswers) {
+    const MatchOutcome started = match->StartSingleGame(4, "Ann");
+    EXPECT_TRUE(started.computerToMove);
+    EXPECT_TRUE(match->ComputerThinking());
+    EXPECT_TRUE(match->LegalCells().empty()); // the player waits
+    EXPECT_EQ(match->MoverLine(), (Line{Side::Second, false, 4}));
+    const SearchRequest request = match->ComputerRequest();
+    EXPECT_EQ(request.column, 4);
+    EXPECT_EQ(request.lead, 0);
+    EXPECT_EQ(request.searchDepth, 9);
+    EXPECT_EQ(request.colCount, 6);
+
+    // A click while the computer thinks is no move.
+    const Board before = match->CurrentBoard();
+    EXPECT_FALSE(ClickCell(1, 4).Changed());
+    EXPECT_EQ(match->CurrentBoard(), before);
+
+    const MatchOutcome reply = ComputerAnswers();
+    ASSERT_EQ(reply.moves.size(), 1u);
     const MatchState& s = match->State();
-    EXPECT_FALSE(s.PendingWin);
-    EXPECT_EQ(s.ColCount, 6);
-    EXPECT_EQ(s.SearchDepth, 9);
-    EXPECT_EQ(s.CursorCol, 4);
-    ASSERT_FALSE(sink.lines.empty());
     EXPECT_EQ(sink.lines.back(), "Вариант хода=" + std::to_string(s.CursorRow));
+    EXPECT_EQ(reply.moves[0].side, Side::Second);
+    EXPECT_EQ(reply.moves[0].cell, (Cell{4, s.CursorRow}));
+    EXPECT_FALSE(reply.moves[0].fromClick); // the computer's moves are silent
     EXPECT_EQ(match->CurrentBoard()[4][s.CursorRow], CellTaken);
-    EXPECT_GT(s.SecondTotal, 0);
+    EXPECT_EQ(s.SecondTotal, reply.moves[0].digit);
     EXPECT_EQ(s.Difference, -s.SecondTotal);
     EXPECT_EQ(s.MatchOver, 0);
-    EXPECT_EQ(view.texts[PanelLabel::SecondTotal], std::to_string(s.SecondTotal));
-    EXPECT_EQ(view.colors[PanelLabel::Difference], AquaColor);
-    EXPECT_EQ(view.Count("playMoveEffect"), 0); // the computer's moves are silent
-    EXPECT_EQ(view.events.back(), "composeBoard 0");
+    EXPECT_FALSE(match->ComputerThinking());
+    EXPECT_EQ(match->MoverLine(), (Line{Side::First, true, s.CursorRow}));
 }
 
 // Each board leaves the player one cell in row 2 (column 1) and the computer one cell in column 1;
 // after that the player's new row is empty and the game ends by the sign of the difference.
-TEST_F(MatchTest, SingleGameEndsWonLostOrDrawn) {
+TEST_F(MatchTest, SingleGameEndsWonLostOrDrawnWhenThePlayersNextRowIsEmpty) {
     struct Case {
         const char* what;
         int playerDigit, computerRow, computerDigit;
-        std::string message, leaderColor;
-        Events tail;
+        MatchResult result;
         bool pendingWin, singleGameActive;
     };
     const Case cases[] = {
-        {"won",
-         3,
-         1,
-         1,
-         "Ann. You are the winner! We congratulate you!",
-         Lime,
-         {"stopAnimation", "showWorkingPicture", "message Ann. You are the winner! We congratulate you!"},
-         true,
-         true},
-        {"lost",
-         1,
-         3,
-         3,
-         "Ann. You lost.",
-         Aqua,
-         {"stopAnimation", "paintBoard", "message Ann. You lost.", "resetWorkingPicture",
-          "showWorkingPicture", "relockAfterLoss", "showGallery"},
-         false,
-         false},
-        {"drawn",
-         2,
-         1,
-         2,
-         "Drawn game!",
-         White,
-         {"stopAnimation", "paintBoard", "message Drawn game!", "resetWorkingPicture", "showWorkingPicture",
-          "showGallery"},
-         false,
-         false},
+        {"won", 3, 1, 1, MatchResult::FirstSideWon, true, true},
+        {"lost", 1, 3, 3, MatchResult::SecondSideWon, false, false},
+        {"drawn", 2, 1, 2, MatchResult::Drawn, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         match->StartSingleGame(1, "Ann");
         SetBoard(3, {{1, 2, c.playerDigit}, {1, c.computerRow, c.computerDigit}});
-        TakeEvents();
-        ClickCell(1, 2);
-        const Events events = TakeEvents();
+        const MatchOutcome move = ClickCell(1, 2);
+        ASSERT_EQ(move.moves.size(), 1u);
+        EXPECT_TRUE(move.moves[0].fromClick);
+        EXPECT_TRUE(move.computerToMove);
+        EXPECT_FALSE(move.result);
+        const MatchOutcome reply = ComputerAnswers();
+        ASSERT_EQ(reply.moves.size(), 1u);
+        EXPECT_EQ(reply.moves[0].cell, (Cell{1, c.computerRow}));
+        EXPECT_EQ(reply.result, c.result);
         const MatchState& s = match->State();
         EXPECT_EQ(s.FirstTotal, c.playerDigit);
         EXPECT_EQ(s.SecondTotal, c.computerDigit);
-        EXPECT_EQ(s.Difference, c.playerDigit - c.computerDigit);
         EXPECT_EQ(s.MatchOver, 1);
         EXPECT_EQ(s.PendingWin, c.pendingWin);
         EXPECT_EQ(s.SingleGameActive, c.singleGameActive);
-        EXPECT_EQ(view.messages.back(), c.message);
-        EXPECT_EQ(view.texts[PanelLabel::FirstTotal], std::to_string(c.playerDigit));
-        EXPECT_EQ(view.texts[PanelLabel::SecondTotal], std::to_string(c.computerDigit));
-        EXPECT_EQ(view.texts[PanelLabel::Difference],
-                  std::to_string(std::abs(c.playerDigit - c.computerDigit)));
-        EXPECT_EQ(events[0], "playMoveEffect");
-        EXPECT_EQ(Tail(events, 2 + c.tail.size()).front(), "color difference " + c.leaderColor);
-        EXPECT_EQ(Tail(events, c.tail.size()), c.tail);
-        EXPECT_EQ(std::count(events.begin(), events.end(), "composeBoard 1"),
-                  1); // the player's, cell by cell
-        EXPECT_EQ(std::count(events.begin(), events.end(), "composeBoard 0"), 1); // the computer's
-        EXPECT_EQ(std::count(events.begin(), events.end(), "completeWonGame"), 0);
-        EXPECT_EQ(match->CurrentBoard()[1][2], CellTaken);
-        EXPECT_EQ(match->CurrentBoard()[1][c.computerRow], CellTaken);
+        EXPECT_FALSE(match->InPlay());
+        EXPECT_TRUE(match->LegalCells().empty());
+        // The history holds both moves with the totals after each.
+        const std::vector<MoveRecord> expected = {
+            {Side::First, {1, 2}, c.playerDigit, c.playerDigit, 0, true},
+            {Side::Second, {1, c.computerRow}, c.computerDigit, c.playerDigit, c.computerDigit, false}};
+        EXPECT_EQ(match->History(), expected);
     }
 }
 
-// A whole game on picture 8 (4 x 4, look-ahead of one ply), the player always taking the first free
-// cell of its row. With one ply the computer must take the largest digit of the column when its lead
-// plus that digit is 0 or more, else the smallest, the highest row among equals: this checks that
-// ComputerReply passes the computer's lead with the right sign on every move.
-TEST_F(MatchTest, SingleGamePlaysToItsEndWithTheComputerAnswering) {
+// A whole game on picture 8 (4 x 4, look-ahead of one ply), the player always taking the first legal
+// cell. With one ply the computer takes the largest digit of the column when its lead plus that digit
+// is 0 or more, else the smallest, the highest row among equals: so the lead it is asked with must
+// have the right sign on every move.
+TEST_F(MatchTest, SingleGamePlaysToItsEndWithTheComputerAnsweringEveryMove) {
     random = ScriptedRandom({3, 4, 1, 4, 3, 4, 1, 4, 1, 2, 2, 1, 2, 4, 3, 3}); // won 22 : 20
     match->StartSingleGame(8, "Ann");
     const MatchState& s = match->State();
-    ASSERT_EQ(s.ColCount, 4);
-    int playerSum = 0, computerSum = 0, moves = 0;
-    while (s.SingleGameActive && !s.PendingWin && moves < 16) {
-        int column = 0;
-        for (int c = 1; c <= 4 && column == 0; ++c)
-            if (IsFreeCell(match->CurrentBoard()[c][s.CursorRow]))
-                column = c;
-        ASSERT_NE(column, 0) << "the game should have ended";
-        const int digit = match->CurrentBoard()[column][s.CursorRow];
-        const int lead = s.SecondTotal - (s.FirstTotal + digit);
+    int moves = 0, replies = 0;
+    std::optional<MatchResult> result;
+    while (match->TakesMoves() && moves < 16) {
+        const Cell cell = match->LegalCells().front();
+        const Board& board = match->CurrentBoard();
+        const int lead = s.SecondTotal - (s.FirstTotal + board[cell.column][cell.row]);
         int largest = 0, smallest = 0;
         for (int r = 1; r <= 4; ++r) {
-            const int v = match->CurrentBoard()[column][r];
-            if (r == s.CursorRow || !IsFreeCell(v))
+            const int v = board[cell.column][r];
+            if (r == cell.row || !IsFreeCell(v))
                 continue;
-            if (largest == 0 || v >= match->CurrentBoard()[column][largest])
+            if (largest == 0 || v >= board[cell.column][largest])
                 largest = r;
-            if (smallest == 0 || v <= match->CurrentBoard()[column][smallest])
+            if (smallest == 0 || v <= board[cell.column][smallest])
                 smallest = r;
         }
-        int expectedRow = 0, expectedDigit = 0;
-        if (largest != 0) {
-            expectedRow = lead + match->CurrentBoard()[column][largest] >= 0 ? largest : smallest;
-            expectedDigit = match->CurrentBoard()[column][expectedRow];
-        }
-        const int playerRow = s.CursorRow;
-        ClickCell(column, playerRow);
+        const int expectedRow = largest == 0 ? 0 : lead + board[cell.column][largest] >= 0 ? largest : smallest;
+        const MatchOutcome move = ClickCell(cell.column, cell.row);
         ++moves;
-        playerSum += digit;
-        computerSum += expectedDigit;
-        EXPECT_EQ(match->CurrentBoard()[column][playerRow], CellTaken);
-        if (expectedRow != 0) {
+        result = move.result;
+        if (move.computerToMove) {
+            EXPECT_EQ(match->ComputerRequest().lead, -s.Difference);
+            const MatchOutcome reply = ComputerAnswers();
+            replies += static_cast<int>(reply.moves.size());
             EXPECT_EQ(s.CursorRow, expectedRow) << "move " << moves;
-            EXPECT_EQ(match->CurrentBoard()[column][expectedRow], CellTaken);
+            result = reply.result;
         }
-        EXPECT_EQ(s.FirstTotal, playerSum);
-        EXPECT_EQ(s.SecondTotal, computerSum);
-        EXPECT_EQ(s.Difference, playerSum - computerSum);
     }
     EXPECT_EQ(moves, 8);
     EXPECT_EQ(s.FirstTotal, 22);
     EXPECT_EQ(s.SecondTotal, 20);
-    EXPECT_EQ(s.MatchOver, 1);
-    ASSERT_EQ(view.messages.size(), 1u);
-    const std::string expected = s.Difference > 0   ? "Ann. You are the winner! We congratulate you!"
-                                 : s.Difference < 0 ? "Ann. You lost."
-                                                    : "Drawn game!";
-    EXPECT_EQ(view.messages[0], expected);
-    EXPECT_EQ(view.Count("playMoveEffect"), moves);
+    EXPECT_EQ(result, MatchResult::FirstSideWon);
+    EXPECT_EQ(match->History().size(), static_cast<std::size_t>(moves + replies));
+    EXPECT_EQ(match->History().back().FirstTotal, 22);
 }
 
-TEST_F(MatchTest, ClickAfterAWinOnlyCompletesTheGame) {
+TEST_F(MatchTest, ClickAfterAWinOnlyClosesTheGame) {
     match->StartSingleGame(1, "Ann");
     SetBoard(3, {{1, 2, 3}, {1, 1, 1}, {3, 3, 2}});
     ClickCell(1, 2);
+    ComputerAnswers();
     ASSERT_TRUE(match->State().PendingWin);
-    TakeEvents();
 
-    ClickCell(3, 3);
-    const Events expected = {"resetWorkingPicture", "showWorkingPicture", "completeWonGame", "showGallery"};
-    EXPECT_EQ(TakeEvents(), expected);
+    const MatchOutcome closing = ClickCell(3, 3);
+    EXPECT_TRUE(closing.wonGameClosed);
+    EXPECT_TRUE(closing.moves.empty());
     EXPECT_FALSE(match->State().PendingWin);
     EXPECT_FALSE(match->State().SingleGameActive);
     EXPECT_EQ(match->State().MatchOver, 1);
     EXPECT_EQ(match->CurrentBoard()[3][3], 2);
 
-    ClickCell(3, 3); // idle now: nothing at all
-    EXPECT_TRUE(TakeEvents().empty());
+    EXPECT_FALSE(ClickCell(3, 3).Changed()); // idle now: nothing at all
 }
 
 TEST_F(MatchTest, PlayerEmptyingHisColumnEndsTheGameWithoutAskingTheComputer) {
     match->StartSingleGame(1, "Ann");
     SetBoard(3, {{1, 2, 3}, {2, 1, 1}, {3, 3, 1}});
-    ClickCell(1, 2);
-    EXPECT_TRUE(sink.lines.empty());
+    const MatchOutcome move = ClickCell(1, 2);
+    EXPECT_FALSE(move.computerToMove);
+    EXPECT_FALSE(match->ComputerThinking());
+    EXPECT_EQ(move.result, MatchResult::FirstSideWon);
     EXPECT_EQ(match->State().SecondTotal, 0);
-    EXPECT_EQ(match->State().MatchOver, 1);
     EXPECT_TRUE(match->State().PendingWin);
 }
 
+TEST_F(MatchTest, ASearchThatCannotChooseEndsTheGameWithTheTotalsAsTheyAre) {
+    for (const int row : {0, 2, 4}) { // no choice; the cell just taken; outside the board
+        SCOPED_TRACE(row);
+        match->StartSingleGame(1, "Ann");
+        SetBoard(3, {{1, 2, 1}, {1, 3, 3}});
+        ClickCell(1, 2);
+        const MatchOutcome reply = match->ComputerReply(row);
+        EXPECT_TRUE(reply.moves.empty());
+        EXPECT_EQ(reply.result, MatchResult::FirstSideWon);
+        EXPECT_EQ(match->CurrentBoard()[1][3], 3);
+    }
+    EXPECT_FALSE(match->ComputerReply(3).Changed()); // nobody asked
+}
+
 // First player (row 3) and second player: 9, 9, 3, 6: 12 : 15 with cells still free elsewhere.
-TEST_F(MatchTest, TwoPlayerMatchRunsToItsResult) {
-    match->StartTwoPlayerMatch("Ann", "Bob");
-    const Events start = TakeEvents();
-    ExpectPanel({{PanelLabel::FirstName, "Ann"}, {PanelLabel::SecondName, "Bob"}});
-    EXPECT_TRUE(InOrder(start, {"layoutBoard", "paintBoard"}));
-    EXPECT_EQ(std::count(start.begin(), start.end(), "startAnimation"), 1);
-    EXPECT_TRUE(std::none_of(start.begin(), start.end(), [](const std::string& e) {
-        return e.starts_with("fitPicture"); // two players play on the plain background
-    }));
+TEST_F(MatchTest, TwoPlayerMatchAlternatesToItsResult) {
+    const MatchOutcome started = match->StartTwoPlayerMatch("Ann", "Bob");
+    EXPECT_EQ(started.started, MatchOutcome::Start::TwoPlayerMatch);
     EXPECT_EQ(match->State().ColCount, 5);
     EXPECT_EQ(match->State().CursorRow, 3);
-    EXPECT_EQ(match->State().MatchOver, 0);
     EXPECT_TRUE(match->State().TwoPlayerActive);
+    EXPECT_EQ(match->FirstName(), "Ann");
+    EXPECT_EQ(match->SecondName(), "Bob");
 
     SetBoard(5, {{1, 3, 9}, {1, 1, 9}, {2, 1, 3}, {2, 5, 6}, {3, 1, 4}, {4, 4, 5}});
+    EXPECT_EQ(match->LegalCells(), (std::vector<Cell>{{1, 3}}));
     ClickCell(1, 3);
-    EXPECT_FALSE(match->State().FirstSideToMove);
-    EXPECT_EQ(match->State().CursorCol, 1);
+    EXPECT_EQ(match->MoverLine(), (Line{Side::Second, false, 1}));
+    EXPECT_EQ(match->LegalCells(), (std::vector<Cell>{{1, 1}}));
     ClickCell(1, 1);
-    EXPECT_EQ(match->State().CursorRow, 1);
-    ClickCell(2, 1);
-    EXPECT_EQ(match->State().MatchOver, 0);
-    TakeEvents();
-    ClickCell(2, 5);
+    EXPECT_EQ(match->MoverLine(), (Line{Side::First, true, 1}));
+    EXPECT_EQ(match->LegalCells(), (std::vector<Cell>{{2, 1}, {3, 1}}));
+    EXPECT_FALSE(ClickCell(2, 1).result);
+    const MatchOutcome last = ClickCell(2, 5);
 
     const MatchState& s = match->State();
     EXPECT_EQ(s.FirstTotal, 12);
     EXPECT_EQ(s.SecondTotal, 15);
-    EXPECT_EQ(view.texts[PanelLabel::Difference], "3");
-    EXPECT_EQ(view.colors[PanelLabel::Difference], AquaColor);
-    EXPECT_EQ(view.colors[PanelLabel::DifferenceHeading], AquaColor);
-    // The timer keeps running while the result is on show.
-    EXPECT_EQ(Tail(TakeEvents(), 2),
-              (Events{"message Bob. You are the winner! We congratulate you!", "stopAnimation"}));
+    EXPECT_EQ(last.result, MatchResult::SecondSideWon);
+    EXPECT_FALSE(last.computerToMove);
     EXPECT_FALSE(s.TwoPlayerActive);
     EXPECT_EQ(s.MatchOver, 1);
-    EXPECT_EQ(view.Count("showGallery"), 0);
+    EXPECT_EQ(match->History().size(), 4u);
+    EXPECT_EQ(match->History()[1].side, Side::Second);
 
-    ClickCell(4, 4);
-    EXPECT_TRUE(TakeEvents().empty());
+    EXPECT_FALSE(ClickCell(4, 4).Changed());
     EXPECT_EQ(match->CurrentBoard()[4][4], 5);
 }
 
@@ -334,7 +271,6 @@ TEST_F(MatchTest, ClicksThatAreNotMovesChangeNothing) {
     match->StartTwoPlayerMatch("Ann", "Bob");
     SetBoard(5, {{3, 1, 4}, {4, 4, 5}, {2, 3, 7}});
     const Board board = match->CurrentBoard();
-    TakeEvents();
 
     struct Case {
         const char* what;
@@ -351,53 +287,88 @@ TEST_F(MatchTest, ClicksThatAreNotMovesChangeNothing) {
         {"cell not known (the window has no cell size yet)", std::nullopt},
     };
     for (const Case& c : cases) {
-        match->BoardClick(c.cell);
-        EXPECT_TRUE(TakeEvents().empty()) << c.what;
+        if (c.cell) {
+            EXPECT_FALSE(match->IsLegal(*c.cell)) << c.what;
+        }
+        EXPECT_FALSE(match->Click(c.cell).Changed()) << c.what;
         EXPECT_EQ(match->CurrentBoard(), board) << c.what;
         EXPECT_TRUE(match->State().FirstSideToMove) << c.what;
         EXPECT_EQ(match->State().MatchOver, 0) << c.what;
     }
+    EXPECT_TRUE(match->IsLegal({2, 3}));
 }
 
-TEST_F(MatchTest, MatchCommandsKeepAPendingWin) {
+// The mover's line and its legal cells on a table of positions, against a plain reading of the rules.
+TEST_F(MatchTest, LegalCellsAreTheFreeCellsOfTheMoversLine) {
+    struct Case {
+        const char* what;
+        bool twoPlayers, firstToMove;
+        int cursorCol, cursorRow;
+        std::vector<Cell> legal;
+    };
+    // A 4 x 4 board: free cells on the diagonal and on row 2.
+    const std::vector<std::array<int, 3>> free = {{1, 1, 5}, {2, 2, 3}, {3, 3, 7}, {4, 4, 1},
+                                                  {1, 2, 2}, {4, 2, 9}};
+    const Case cases[] = {
+        {"first side, row 2", false, true, 1, 2, {{1, 2}, {2, 2}, {4, 2}}},
+        {"first side, row 3", true, true, 4, 3, {{3, 3}}},
+        {"second side, column 4", true, false, 4, 2, {{4, 2}, {4, 4}}},
+        {"second side, column 1", true, false, 1, 3, {{1, 1}, {1, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.twoPlayers) {
+            match->StartTwoPlayerMatch("Ann", "Bob");
+        } else {
+            match->StartSingleGame(2, "Ann");
+        }
+        SetBoard(4, free);
+        MatchState state = match->State();
+        state.FirstSideToMove = c.firstToMove;
+        state.CursorCol = c.cursorCol;
+        state.CursorRow = c.cursorRow;
+        match->LoadPosition(match->CurrentBoard(), state);
+        EXPECT_EQ(match->LegalCells(), c.legal);
+        for (int col = 0; col <= 5; ++col)
+            for (int row = 0; row <= 5; ++row)
+                EXPECT_EQ(match->IsLegal({col, row}),
+                          std::find(c.legal.begin(), c.legal.end(), Cell{col, row}) != c.legal.end());
+    }
+}
+
+TEST_F(MatchTest, MatchCommandsKeepAPendingWinUntilAMatchStarts) {
     match->StartSingleGame(1, "Ann");
     SetBoard(3, {{1, 2, 3}, {1, 1, 1}});
     ClickCell(1, 2);
+    ComputerAnswers();
     ASSERT_TRUE(match->State().PendingWin);
-    TakeEvents();
 
     match->EndMatchWithoutResult();
-    EXPECT_EQ(TakeEvents(), Events{"stopAnimation"});
     EXPECT_TRUE(match->State().PendingWin);
     EXPECT_FALSE(match->State().SingleGameActive);
-    EXPECT_FALSE(match->State().TwoPlayerActive);
     EXPECT_EQ(match->State().MatchOver, 1);
-    ClickCell(1, 1);
-    EXPECT_EQ(view.Count("completeWonGame"), 1);
+    EXPECT_TRUE(ClickCell(1, 1).wonGameClosed);
     EXPECT_FALSE(match->State().PendingWin);
 
     // A match started before the closing click drops the win.
     match->StartSingleGame(1, "Ann");
     SetBoard(3, {{1, 2, 3}, {1, 1, 1}});
     ClickCell(1, 2);
+    ComputerAnswers();
     match->EndMatchWithoutResult();
     match->StartTwoPlayerMatch("Ann", "Bob");
     EXPECT_FALSE(match->State().PendingWin);
-    TakeEvents();
-    match->BoardClick(std::nullopt);
-    EXPECT_EQ(view.Count("completeWonGame"), 0);
+    EXPECT_FALSE(match->Click(std::nullopt).wonGameClosed);
 }
 
 TEST(GenerateBoard, PutsTheCursorOnTheCentreAndTouchesOnlyTheSquare) {
-    FakeMatchView view;
-    RecordingSink sink;
     ScriptedRandom nines({9});
     ClockRandom clock;
     const int centre[] = {0, 0, 0, 2, 3, 3, 4, 4, 5};
     for (int n = 3; n <= 8; ++n) {
-        Match outside(view, sink, nines);
+        Match outside(nines);
         outside.GenerateBoard(n + 1, 9);
-        Match match(view, sink, clock);
+        Match match(clock);
         match.GenerateBoard(n, n + 1);
         EXPECT_EQ(match.State().ColCount, n);
         EXPECT_EQ(match.State().RowCount, n);

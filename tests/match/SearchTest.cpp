@@ -47,7 +47,7 @@ protected:
     SearchRun Run(const Board& board, int n, int depth, int column, int lead) {
         SearchRun run;
         run.row =
-            opponent->ComputerMove(board, n, n, static_cast<std::uint8_t>(depth), column, lead, run.sink);
+            opponent->ComputerMove(board, n, n, static_cast<std::uint8_t>(depth), column, lead, &run.sink);
         return run;
     }
     std::int64_t TotalLines(int rows) const {
@@ -252,7 +252,7 @@ TEST_F(SearchTest, CallsItCannotServeReturnZeroAndWriteNothing) {
         EXPECT_TRUE(run.sink.cells.empty());
     }
     RecordingSink sink;
-    EXPECT_EQ(opponent->ComputerMove(*board, 9, 9, 3, 1, 0, sink), 0); // larger than any board played
+    EXPECT_EQ(opponent->ComputerMove(*board, 9, 9, 3, 1, 0, &sink), 0); // larger than any board played
     EXPECT_TRUE(sink.lines.empty());
 }
 

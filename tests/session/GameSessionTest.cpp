@@ -10,6 +10,7 @@
 #include "session/SessionView.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MatchFakes.h"
+#include "tests/support/Settle.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,7 @@ public:
     void StartAnimation() override {}
     void StopAnimation() override {}
     void MatchEnding() override {}
+    void MoverChanged() override {}
     void ShowGallery() override { ++galleryShowings; }
     void HideGallery() override { ++galleryHidings; }
 
@@ -87,10 +89,11 @@ protected:
         SignIn(slot);
         random.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
         session.PictureChosen(1);
-        for (const tarvelo::Cell taken : {tarvelo::Cell{1, 1}, tarvelo::Cell{1, 3}})
-            session.MatchInPlay().MarkCellTaken(taken);
+        ASSERT_TRUE(support::Settle(session));
         session.BoardClick(tarvelo::Cell{1, 2}); // the computer has nothing left in column 1
+        ASSERT_TRUE(support::Settle(session));
         session.BoardClick(tarvelo::Cell{2, 2}); // the closing click
+        ASSERT_TRUE(support::Settle(session));
     }
     tarvelo::PlayerRegistry RegistryOnDisk() {
         tarvelo::PlayerRegistry registry;
@@ -113,6 +116,7 @@ TEST_F(GameSessionTest, TheComputersNameFollowsTheLanguageDuringAndAfterASingleG
     Start({"Anna", "Boris"});
     SignIn();
     session.PictureChosen(3); // all ones: the computer answers, the game goes on
+    ASSERT_TRUE(support::Settle(session));
     ASSERT_TRUE(session.CurrentMatch().State().SingleGameActive);
     EXPECT_EQ(view.texts[PanelLabel::SecondName], "Computer");
     session.ChooseLanguage(2);
@@ -124,6 +128,7 @@ TEST_F(GameSessionTest, TheComputersNameFollowsTheLanguageDuringAndAfterASingleG
 
     // A second player's own name is no word of the language table.
     session.TwoPlayersChosen(QStringLiteral("Anna"), QStringLiteral("Computer"));
+    ASSERT_TRUE(support::Settle(session));
     session.ChooseLanguage(2);
     EXPECT_EQ(view.texts[PanelLabel::SecondName], "Computer");
     EXPECT_GE(view.languageChanges, 3);
@@ -134,9 +139,11 @@ TEST_F(GameSessionTest, ClosedPicturesStartNothingAndOpenOnesStartTheirGame) {
     SignIn();
     EXPECT_EQ(view.galleryShowings, 1);
     session.PictureChosen(2); // closed to a new player
+    ASSERT_TRUE(support::Settle(session));
     EXPECT_FALSE(session.CurrentMatch().State().SingleGameActive);
     EXPECT_EQ(session.Values().CurrentPicture, 2);
     session.PictureChosen(3);
+    ASSERT_TRUE(support::Settle(session));
     EXPECT_TRUE(session.CurrentMatch().State().SingleGameActive);
     EXPECT_EQ(view.texts[PanelLabel::FirstName], "Anna");
 }
@@ -148,11 +155,14 @@ TEST_F(GameSessionTest, SoundSwitchesDecideWhatIsPlayed) {
     EXPECT_EQ(sound.starts, std::vector<bool>{true});
     SignIn();
     session.PictureChosen(3);
+    ASSERT_TRUE(support::Settle(session));
     const int row = session.CurrentMatch().State().CursorRow;
     session.BoardClick(tarvelo::Cell{1, row});
+    ASSERT_TRUE(support::Settle(session));
     EXPECT_EQ(sound.effects, 1);
     session.SwitchSfx(false);
     session.BoardClick(tarvelo::Cell{2, session.CurrentMatch().State().CursorRow});
+    ASSERT_TRUE(support::Settle(session));
     EXPECT_EQ(sound.effects, 1) << "a move with SFX off is silent";
     session.SwitchMusic(false);
     EXPECT_EQ(sound.switches, std::vector<bool>{false});
@@ -292,10 +302,14 @@ TEST_F(GameSessionTest, AFailedSaveIsSaidOnceAndTheNextChangeSavesItAll) {
         child.SinglePlayerChosen(1, QStringLiteral("Anna"));
         digits.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
         child.PictureChosen(1);
-        child.MatchInPlay().MarkCellTaken({1, 1});
-        child.MatchInPlay().MarkCellTaken({1, 3});
+        if (!support::Settle(child))
+            return 5;
         child.BoardClick(tarvelo::Cell{1, 2});
+        if (!support::Settle(child))
+            return 5;
         child.BoardClick(tarvelo::Cell{2, 2}); // the win: picture 2 opens
+        if (!support::Settle(child))
+            return 5;
         child.FinishSaves();
         child.SkinChosen(2); // a second failing change says nothing more
         child.FinishSaves();

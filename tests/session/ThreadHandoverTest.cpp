@@ -2,7 +2,7 @@
 // ThreadSanitizer run of this suite checks that what a task carries reaches this thread ordered
 // after it was made on the other one.
 
-#include "media/ThreadHandover.h"
+#include "base/ThreadHandover.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,7 +27,7 @@ template <typename Done> bool RunEventsUntil(Done done) {
 } // namespace
 
 TEST(ThreadHandover, WorkPostedFromAnotherThreadRunsHereInTheOrderPosted) {
-    media::ThreadHandover handover;
+    base::ThreadHandover handover;
     struct Arrival {
         int index;
         std::string payload;
@@ -56,7 +56,7 @@ TEST(ThreadHandover, WorkPostedFromAnotherThreadRunsHereInTheOrderPosted) {
 
 TEST(ThreadHandover, WakeUpsBeforeItRunsAreOneAndRunAfterThePostedWork) {
     std::vector<std::string> seen;
-    media::ThreadHandover handover([&seen] { seen.push_back("woken"); });
+    base::ThreadHandover handover([&seen] { seen.push_back("woken"); });
     std::thread waker([&] {
         handover.Post([&seen] { seen.push_back("task"); });
         for (int i = 0; i < 50; ++i)
@@ -74,7 +74,7 @@ TEST(ThreadHandover, WakeUpsBeforeItRunsAreOneAndRunAfterThePostedWork) {
 }
 
 TEST(ThreadHandover, ATaskMayEndItsOwnerAndWhatWaitsThenIsDropped) {
-    auto handover = std::make_unique<media::ThreadHandover>();
+    auto handover = std::make_unique<base::ThreadHandover>();
     bool ended = false;
     bool ranAfter = false;
     std::thread([&] {
@@ -90,7 +90,7 @@ TEST(ThreadHandover, ATaskMayEndItsOwnerAndWhatWaitsThenIsDropped) {
 
     // Destroyed with work still waiting: the work never runs, and nothing is left to wake.
     bool ran = false;
-    auto waiting = std::make_unique<media::ThreadHandover>();
+    auto waiting = std::make_unique<base::ThreadHandover>();
     std::thread([&] { waiting->Post([&] { ran = true; }); }).join();
     waiting.reset();
     QCoreApplication::processEvents();
@@ -100,7 +100,7 @@ TEST(ThreadHandover, ATaskMayEndItsOwnerAndWhatWaitsThenIsDropped) {
 TEST(ThreadHandover, RunWaitingRunsWhatWasPostedWithoutTheEventLoop) {
     int ran = 0;
     int woken = 0;
-    media::ThreadHandover handover([&] { ++woken; });
+    base::ThreadHandover handover([&] { ++woken; });
     std::thread([&] {
         handover.Post([&] { ++ran; });
         handover.Post([&] { ++ran; });

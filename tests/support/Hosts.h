@@ -41,11 +41,11 @@ public:
     void TwoPlayersChosen(const QString& first, const QString& second) override {
         twoChoices.emplace_back(first, second);
     }
-    tarvelo::Match& MatchInPlay() override { return *match; }
+    const tarvelo::Match& MatchInPlay() const override { return *match; }
 
     tarvelo::PlayerRegistry registry;
     tarvelo::SettingsRecord settings;
-    tarvelo::Match* match = nullptr;
+    const tarvelo::Match* match = nullptr;
     RecordingPrompt prompt;
     std::string checkFailure; // set: CheckPassword throws it, as when no digest can be made
     std::vector<int> added;

@@ -39,6 +39,7 @@ protected:
         // does; the offscreen platform leaves that to us.
         EXPECT_TRUE(ActivateAndWait(window));
         KeyOn(window, key, modifiers);
+        EXPECT_TRUE(Settle());
     }
     // The keys' mark on the board area, and the rectangle of cell (c, r) there.
     QRect Mark() { return Area()->KeyboardMark(); }
@@ -94,7 +95,6 @@ TEST_F(KeyboardTest, ASingleGameIsWonFromTheFirstKeyPressToTheClosingEnter) {
     ASSERT_TRUE(State().SingleGameActive);
     EXPECT_TRUE(Mark().isEmpty()) << "the cursor waits for the first key press of the match";
     // Column 1 holds nothing but the player's 3: that move wins at once.
-    MarkTaken({{1, 1}, {1, 3}});
     Key(Qt::Key_Right);
     EXPECT_TRUE(MarksCell(2, 2)) << "the centre at the start";
     Key(Qt::Key_Left);
@@ -151,9 +151,9 @@ TEST_F(KeyboardTest, TheCursorSkipsTakenCellsAndStopsAtTheEnds) {
     WriteRuntimeFolder(dir.path());
     WritePlayers({"Anna", "Boris"});
     Start();
+    random.Script(DigitsOf({"11111", "11111", "1xxx1", "11111", "11111"}));
     StartTwoPlayers();
     ShowAndFocus();
-    MarkTaken({{2, 3}, {3, 3}, {4, 3}});
     Key(Qt::Key_Left); // the centre is taken: the nearest free cell, the lower on a tie
     EXPECT_TRUE(MarksCell(1, 3));
     Key(Qt::Key_Left);

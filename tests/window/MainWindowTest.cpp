@@ -162,7 +162,6 @@ TEST_F(GameWindowTest, WonGameShowsThePictureThenOpensTheNextOne) {
     EXPECT_EQ(Label("secondNameLabel")->text(), "Computer");
     EXPECT_TRUE(AnimationTimer()->isActive());
     // Column 1 holds nothing but the player's 3: after that move the computer has no reply.
-    MarkTaken({{1, 1}, {1, 3}});
     ClickCell(1, 2);
     EXPECT_EQ(audio.effects, 1);
     ASSERT_EQ(prompt.infos, QStringList{"Anna. You are the winner! We congratulate you!"});
@@ -188,7 +187,6 @@ TEST_F(GameWindowTest, LostGameRelocksTheNewestPicture) {
     // which the player's row 5 is used up.
     StartPicture(3, tarvelo::testing::DigitsOf({"x1111", "x1111", "11111", "x1111", "7xxxx"}));
     ASSERT_EQ(State().ColCount, 5);
-    MarkTaken({{1, 1}, {1, 2}, {1, 4}, {2, 5}, {3, 5}, {4, 5}, {5, 5}});
     // The result box stands over the board as it is: the computer's 7 taken, the picture there.
     QColor underTheBox;
     prompt.duringInfo = [&] { underTheBox = ShownAt(1, 5); };
@@ -267,15 +265,23 @@ TEST_F(GameWindowTest, EachOtherWindowIsBuiltOnlyWhenFirstNeeded) {
     EXPECT_EQ(dialog("aboutBox"), about) << "built again";
 
     // Signing in builds the choose-player dialog; the computer opens at level four, and its search
-    // builds the analysis window, which takes the search's account and stays hidden.
+    // builds nothing: the analysis window comes only with its hidden key, and from then on takes
+    // the account of every search.
     StartPicture(4);
     ASSERT_TRUE(State().SingleGameActive);
+    EXPECT_GT(State().SecondTotal, 0);
+    EXPECT_EQ(built(), "choosePlayerDialog aboutBox");
+    EXPECT_EQ(analysisWindow(), nullptr);
+    ASSERT_TRUE(ActivateAndWait(&Main()));
+    QTest::keyClick(&Main(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(built(), "choosePlayerDialog aboutBox analysisWindow");
     ASSERT_NE(analysisWindow(), nullptr);
-    EXPECT_FALSE(analysisWindow()->isVisible());
+    EXPECT_TRUE(analysisWindow()->isVisible());
     auto* log = analysisWindow()->findChild<QPlainTextEdit*>(QStringLiteral("analysisLog"));
     ASSERT_NE(log, nullptr);
-    EXPECT_FALSE(log->toPlainText().isEmpty());
+    EXPECT_EQ(log->toPlainText(), "Memo1"); // the search before it was built wrote nothing for it
+    StartPicture(4);
+    EXPECT_TRUE(log->toPlainText().endsWith(QStringLiteral("Вариант хода=%1").arg(State().CursorRow)));
 
     // Never painted: the rules command still opens its viewer.
     windows.reset();
@@ -538,7 +544,6 @@ TEST_F(GameWindowTest, AClickOnThePanelDoesNotCloseAWonGame) {
     WriteRuntimeFolder(dir.path());
     Start();
     StartPicture(1, tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
-    MarkTaken({{1, 1}, {1, 3}});
     ClickCell(1, 2);
     ASSERT_TRUE(State().PendingWin);
     QLabel* heading = Label("differenceHeading");
@@ -574,7 +579,6 @@ TEST_F(GameWindowTest, ADoubleClickIsOneClick) {
     SignIn();
     random.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
     ClickThumbnail(1);
-    MarkTaken({{1, 1}, {1, 3}});
     ClickCell(1, 2);
     ASSERT_TRUE(State().PendingWin);
     DoubleClickAt(&Main(), ClientPoint(Thumbnail(2)->geometry().center()));
@@ -652,7 +656,6 @@ protected:
         Trigger("newPlayerAction");
     }
     void WinPictureOne() {
-        MarkTaken({{1, 1}, {1, 3}});
         ClickCell(1, 2);
     }
 };

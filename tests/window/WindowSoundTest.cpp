@@ -5,6 +5,7 @@
 #include "data/PlayerRegistry.h"
 #include "media/audio/AudioSdl.h"
 #include "media/audio/MusicController.h"
+#include "tests/support/Settle.h"
 #include "tests/support/AudioSupport.h"
 #include "tests/support/MatchFakes.h"
 #include "tests/support/WindowSupport.h"
@@ -93,8 +94,8 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
             const int w = images.CellWidth, h = images.CellHeight;
             ClickAt(&window, area->mapTo(&window, QPoint(w / 2, 50 + 2 * h + h / 2)));
             ASSERT_EQ(windows.Session().CurrentMatch().State().FirstTotal, 1);
-            ASSERT_GT(windows.Session().CurrentMatch().State().SecondTotal,
-                      0); // the computer answered in the same click
+            ASSERT_TRUE(support::Settle(windows.Session()));
+            ASSERT_GT(windows.Session().CurrentMatch().State().SecondTotal, 0); // the computer answered
         };
         ResetMixPeak();
         playOneMove();
@@ -114,6 +115,7 @@ TEST(WindowSound, ClickMovesAreHeardOnlyWithSfxAndComputerMovesNever) {
         signIn();
         ResetMixPeak();
         clickThumbnail(4);
+        ASSERT_TRUE(support::Settle(windows.Session()));
         EXPECT_GT(windows.Session().CurrentMatch().State().SecondTotal, 0);
         EXPECT_LT(PeakAfter(13), Silent);
 

@@ -6,6 +6,7 @@
 #include "data/PlayerRegistry.h"
 #include "match/Match.h"
 #include "tests/support/MatchFakes.h"
+#include "tests/support/Settle.h"
 #include "tests/support/WindowSupport.h"
 #include "ui/BoardArea.h"
 #include "ui/BoardRenderer.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -34,7 +36,13 @@ class GameWindowTest : public ::testing::Test {
 protected:
     GameWindowTest() { EnsureApplication(); }
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override { windows.reset(); }
+    void TearDown() override {
+        // No rule command ran inside a box's or dialog's own event loop.
+        if (windows) {
+            EXPECT_EQ(Game().NestedRuleCommands(), 0);
+        }
+        windows.reset();
+    }
 
     QString Path(const QString& relative) const { return dir.filePath(relative); }
 
@@ -69,17 +77,25 @@ protected:
     QTimer* AnimationTimer() { return Main().findChild<QTimer*>(QStringLiteral("animationTimer")); }
     QAction* Action(const char* name) { return ActionNamed(&Main(), name); }
     // The menu command `name`, chosen from the keyboard as a player does.
-    void Trigger(const char* name) { ASSERT_TRUE(ChooseFromMenus(&Main(), Action(name))) << name; }
-    // The analysis window's way into the match: marks cells taken, as its play does.
-    void MarkTaken(std::initializer_list<tarvelo::Cell> cells) {
-        AnalysisHost& host = Game();
-        for (const tarvelo::Cell cell : cells)
-            host.MatchInPlay().MarkCellTaken(cell);
+    void Trigger(const char* name) {
+        ASSERT_TRUE(ChooseFromMenus(&Main(), Action(name))) << name;
+        EXPECT_TRUE(Settle());
     }
 
     // A point of the client area (below the menu bar) in the main window's coordinates.
     QPoint ClientPoint(QPoint client) { return Area()->mapTo(&Main(), client); }
-    void ClickClient(QPoint client) { ClickAt(&Main(), ClientPoint(client)); }
+    // A click, and what follows it shown: the computer's answer, a result box.
+    void ClickClient(QPoint client) {
+        ClickAt(&Main(), ClientPoint(client));
+        EXPECT_TRUE(Settle());
+    }
+    // Waits until the session has shown everything its commands asked for; inside a box's or
+    // dialog's loop that waits until the loop has ended, so there it returns at once.
+    bool Settle() {
+        if (QThread::currentThread()->loopLevel() > 0)
+            return true;
+        return support::Settle(Game());
+    }
     // Client-area centre of board cell (c, r).
     QPoint CellCentre(int c, int r) {
         const int w = Images().CellWidth, h = Images().CellHeight;

@@ -7,7 +7,7 @@
 // Blank lines are ignored. Malformed input gets a one-line message on standard error and exit status 2.
 
 #include "match/Board.h"
-#include "match/MatchView.h"
+#include "match/Search.h"
 #include "match/Search.h"
 
 #include <charconv>
@@ -133,7 +133,7 @@ int main() {
     StdoutSink sink;
     auto opponent = std::make_unique<tarvelo::ComputerOpponent>();
     opponent->ComputerMove(*position.board, position.size, position.size,
-                           static_cast<std::uint8_t>(position.depth), position.column, position.lead, sink);
+                           static_cast<std::uint8_t>(position.depth), position.column, position.lead, &sink);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "tarvelo-search: cannot write the output\n");
         return 1;

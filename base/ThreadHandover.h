@@ -1,6 +1,6 @@
 #pragma once
-// Hands work from other threads (the sound's opener, SDL's audio callback, the file writer) to the
-// thread that made the handover, which runs a Qt event loop. The hand-over goes through a mutex and
+// Hands work from other threads (the sound's opener, SDL's audio callback, the file writer, the
+// computer's search) to the thread that made the handover, which runs a Qt event loop. The hand-over goes through a mutex and
 // an eventfd, which both the kernel and ThreadSanitizer see: a queued Qt call would carry the work
 // through Qt's own futex-based locks, which the sanitizer cannot see, so that every hand-over of the
 // game's data looked like a race to it, and the audio callback would allocate while SDL holds the
@@ -15,7 +15,7 @@
 
 class QSocketNotifier;
 
-namespace media {
+namespace base {
 
 class ThreadHandover {
 public:
@@ -31,7 +31,10 @@ public:
     // From any thread, without allocating or blocking (the audio callback uses it): woken runs on
     // this thread. Wake-ups that come before it runs are one.
     void Wake() noexcept;
-    // On this thread: runs now what was handed over so far, as a wake-up would.
+    // On this thread: runs now what was handed over so far, as a wake-up would. Never re-entered: a
+    // task that runs an event loop of its own (a modal box) holds the rest back until it returns, and
+    // a call made meanwhile (by that loop, or by a task) only asks the running one to look again, so
+    // the tasks always run one after another in the order they were posted.
     void RunWaiting();
 
 private:
@@ -42,6 +45,8 @@ private:
     std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
     std::shared_ptr<bool> alive_; // a task may end the handover's owner
+    bool running_ = false;        // RunWaiting is on the stack
+    bool again_ = false;          // work or a wake-up came while it ran
 };
 
-} // namespace media
+} // namespace base

@@ -1,4 +1,4 @@
-#include "media/ThreadHandover.h"
+#include "base/ThreadHandover.h"
 
 #include <QSocketNotifier>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace media {
+namespace base {
 
 ThreadHandover::ThreadHandover(std::function<void()> woken)
     : woken_(std::move(woken)), alive_(std::make_shared<bool>(true)) {
@@ -51,21 +51,46 @@ void ThreadHandover::RunWaiting() {
         std::uint64_t count = 0;
         [[maybe_unused]] const ssize_t got = read(eventFd_, &count, sizeof count);
     }
-    std::vector<std::function<void()>> tasks;
-    {
-        const std::lock_guard lock(mutex_);
-        tasks.swap(tasks_);
+    if (running_) {
+        // A task's own event loop, or a task, asked again: the running call looks again when that
+        // task returns. The notifier is off meanwhile, so a modal box does not spin on it.
+        again_ = true;
+        return;
     }
+    running_ = true;
+    if (notifier_)
+        notifier_->setEnabled(false);
     const std::shared_ptr<bool> alive = alive_;
-    for (const std::function<void()>& task : tasks) {
-        task();
-        if (!*alive)
-            return;
-    }
-    if (woken_) {
-        const std::function<void()> woken = woken_;
-        woken();
-    }
+    do {
+        again_ = false;
+        std::vector<std::function<void()>> tasks;
+        {
+            const std::lock_guard lock(mutex_);
+            tasks.swap(tasks_);
+        }
+        // Work posted while these run waits for the next round, after them.
+        for (const std::function<void()>& task : tasks) {
+            task();
+            if (!*alive)
+                return;
+        }
+        if (woken_) {
+            const std::function<void()> woken = woken_;
+            woken();
+            if (!*alive)
+                return;
+        }
+        if (eventFd_ >= 0) {
+            std::uint64_t count = 0;
+            if (read(eventFd_, &count, sizeof count) > 0)
+                again_ = true;
+        }
+        const std::lock_guard lock(mutex_);
+        again_ = again_ || !tasks_.empty();
+    } while (again_);
+    running_ = false;
+    if (notifier_)
+        notifier_->setEnabled(true);
 }
 
-} // namespace media
+} // namespace base
