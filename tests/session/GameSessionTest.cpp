@@ -14,6 +14,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ public:
 
 class GameSessionTest : public ::testing::Test {
 protected:
-    // Opt.dat with the built-in texts and a Rec.dat with `players` (password "pw"), picture 3 open to
+    // Opt.dat with the built-in texts and a Rec.dat with `players` (password "pw"), pictures 3 and 4 open to
     // the first, then the session reading them.
     void Start(std::vector<std::string> players = {"Anna"}) {
         tarvelo::SettingsRecord settings;
@@ -78,7 +79,8 @@ protected:
         for (const std::string& name : players)
             registry.AddPlayer(name, "pw");
         if (!players.empty())
-            registry.SetPictureOpened(1, 3, true);
+            for (const int picture : {3, 4}) // picture 4: the computer opens
+                registry.SetPictureOpened(1, picture, true);
         ASSERT_TRUE(tarvelo::SavePlayerFiles(settings, registry, folder.path()).empty());
         session.SetView(&view);
         session.LoadPlayerFiles();
@@ -167,6 +169,24 @@ TEST_F(GameSessionTest, SoundSwitchesDecideWhatIsPlayed) {
     session.SwitchMusic(false);
     EXPECT_EQ(sound.switches, std::vector<bool>{false});
     EXPECT_FALSE(session.MusicOn());
+}
+
+// The computer opens picture 4 with a search on its own thread; the game ends while it may still be
+// thinking. Its answer changes nothing after the shutdown, and the session ends without waiting for
+// an answer nobody takes (the thread is joined, which ThreadSanitizer checks).
+TEST_F(GameSessionTest, ASearchStillRunningAtShutdownIsAbandoned) {
+    Start();
+    SignIn();
+    session.PictureChosen(4);
+    EXPECT_TRUE(session.CurrentMatch().ComputerThinking());
+    EXPECT_TRUE(session.Busy());
+    session.Shutdown();
+    EXPECT_FALSE(session.Busy());
+    QCoreApplication::processEvents();
+    QThread::msleep(50); // whatever the search does meanwhile is dropped
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.CurrentMatch().State().SecondTotal, 0);
+    EXPECT_TRUE(session.CurrentMatch().History().empty());
 }
 
 TEST_F(GameSessionTest, ShutdownSavesBothFilesOnceAndNoMusicStartsAfterIt) {

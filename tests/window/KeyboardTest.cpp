@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using namespace windowtest;
@@ -168,6 +170,57 @@ TEST_F(KeyboardTest, TheCursorSkipsTakenCellsAndStopsAtTheEnds) {
     EXPECT_TRUE(MarksCell(5, 3));
     EXPECT_TRUE(State().FirstSideToMove);
     EXPECT_EQ(audio.effects, 0);
+}
+
+// The keys' cursor walks exactly the cells the match calls legal, and the animation frames exactly
+// those, at every position of a two-player match played with the keys.
+TEST_F(KeyboardTest, TheCursorAndTheFramesFollowTheMatchsLegalCells) {
+    WriteRuntimeFolder(dir.path());
+    WritePlayers({"Anna", "Boris"});
+    Start();
+    random.Script(DigitsOf({"1x3x5", "x2x4x", "13x57", "2x4x6", "x9x8x"}));
+    StartTwoPlayers();
+    ShowAndFocus();
+    const tarvelo::Match& match = Game().CurrentMatch();
+    for (int move = 0; move < 6 && match.TakesMoves(); ++move) {
+        SCOPED_TRACE(move);
+        const std::vector<tarvelo::Cell> legal = match.LegalCells();
+        ASSERT_FALSE(legal.empty());
+        // From the first legal cell along the line to the last one.
+        const bool row = match.MoverLine().isRow;
+        const int back = row ? Qt::Key_Left : Qt::Key_Up;
+        const int forward = row ? Qt::Key_Right : Qt::Key_Down;
+        Key(back); // shows the cursor, or moves it
+        for (int i = 0; i < 8; ++i)
+            Key(back);
+        std::vector<tarvelo::Cell> walked;
+        for (int i = 0; i < 8; ++i) {
+            for (const tarvelo::Cell cell : legal)
+                if (MarksCell(cell.column, cell.row) &&
+                    std::find(walked.begin(), walked.end(), cell) == walked.end())
+                    walked.push_back(cell);
+            Key(forward);
+        }
+        EXPECT_EQ(walked, legal);
+
+        // The next animation tick frames the free cells of the mover's line and nothing else.
+        const int phase = Images().AnimationPhase;
+        ASSERT_TRUE(WaitFor([&] { return Images().AnimationPhase != phase; }, 2000));
+        const QImage framed = Images().AnimationImage;
+        const QImage bare = Images().BoardImage;
+        const int w = Images().CellWidth, h = Images().CellHeight;
+        for (int c = 1; c <= 5; ++c)
+            for (int r = 1; r <= 5; ++r) {
+                bool differs = false;
+                for (int x = (c - 1) * w; x < c * w && !differs; ++x)
+                    for (int y = (r - 1) * h; y < r * h && !differs; ++y)
+                        differs = framed.pixel(x, y) != bare.pixel(x, y);
+                const bool isLegal = std::find(legal.begin(), legal.end(), tarvelo::Cell{c, r}) != legal.end();
+                EXPECT_EQ(differs, isLegal) << "cell " << c << "," << r;
+            }
+        Key(Qt::Key_Return); // takes the last legal cell of the line
+    }
+    EXPECT_GE(match.History().size(), 3u);
 }
 
 TEST_F(KeyboardTest, ThumbnailsAreChosenWithTheArrowsLockedOnesIncluded) {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -167,6 +168,12 @@ TEST_F(GameWindowTest, WonGameShowsThePictureThenOpensTheNextOne) {
     ASSERT_EQ(prompt.infos, QStringList{"Anna. You are the winner! We congratulate you!"});
     EXPECT_TRUE(State().PendingWin);
     EXPECT_FALSE(AnimationTimer()->isActive());
+    // The win is the player's already, and on its way to disk, before the closing click.
+    EXPECT_TRUE(Game().Registry().PictureOpened(1, 2));
+    Game().FinishSaves();
+    tarvelo::PlayerRegistry onDisk;
+    tarvelo::LoadPlayerRegistry(onDisk, Path("Rec.dat").toStdString());
+    EXPECT_TRUE(onDisk.PictureOpened(1, 2));
     // The whole picture is on show, without digits.
     EXPECT_TRUE(Near(ShownAt(3, 3), PictureColor(1)));
     // The closing click only completes the game.
@@ -177,6 +184,47 @@ TEST_F(GameWindowTest, WonGameShowsThePictureThenOpensTheNextOne) {
     EXPECT_TRUE(Near(Thumbnail(2)->Picture().pixelColor(1, 1), PictureColor(2)));  // lock gone
     EXPECT_FALSE(Near(Thumbnail(3)->Picture().pixelColor(6, 6), PictureColor(3))); // still locked
     EXPECT_EQ(audio.effects, 1);
+}
+
+// The result box is a real, blocking QMessageBox here: its own event loop runs while it is open. The
+// game is closed from inside that loop, as a logout or Ctrl+C does, before the box is answered.
+TEST_F(GameWindowTest, ALossIsCommittedBeforeItsRealBoxAndAQuitInsideTheBoxKeepsIt) {
+    WriteRuntimeFolder(dir.path());
+    WriteRegistry({2, 3});
+    QtPrompt boxes;
+    windows = std::make_unique<GameWindows>(GameFolders{dir.path(), dir.path()}, boxes, &audio, &random);
+    boxes.ShowBoxesOver(&Main());
+    windows->StartAndShow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    StartPicture(3, tarvelo::testing::DigitsOf({"x1111", "x1111", "11111", "x1111", "7xxxx"}));
+    ASSERT_EQ(State().ColCount, 5);
+
+    QString boxText;
+    bool closedInsideTheBox = false;
+    tarvelo::PlayerRegistry onDiskAtTheQuit; // what a process ending with the quit leaves
+    QTimer quitDuringTheBox;
+    quitDuringTheBox.setInterval(20);
+    QObject::connect(&quitDuringTheBox, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        quitDuringTheBox.stop();
+        boxText = box->text();
+        closedInsideTheBox = true;
+        Main().close(); // the quit: both files written now
+        tarvelo::LoadPlayerRegistry(onDiskAtTheQuit, Path("Rec.dat").toStdString());
+        box->close();
+    });
+    quitDuringTheBox.start();
+    ClickAt(&Main(), ClientPoint(CellCentre(1, 3)));
+    ASSERT_TRUE(WaitFor([&] { return closedInsideTheBox; }, 5000));
+    EXPECT_TRUE(Settle());
+    EXPECT_EQ(boxText, "Anna. You lost.");
+    EXPECT_EQ(Game().NestedRuleCommands(), 0);
+
+    EXPECT_FALSE(onDiskAtTheQuit.PictureOpened(1, 3)) << "the relock was on disk when the game quit";
+    EXPECT_TRUE(onDiskAtTheQuit.PictureOpened(1, 2));
+    EXPECT_FALSE(Game().Registry().PictureOpened(1, 3));
 }
 
 TEST_F(GameWindowTest, LostGameRelocksTheNewestPicture) {
