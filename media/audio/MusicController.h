@@ -1,6 +1,6 @@
 #pragma once
-// The main window's sound: the move effect and the four-track music rotation, on a SoundBackend
-// and a MusicPlayer. The window owns the two switches of its Sound menu: it asks for the effect only
+// The game's sound: the move effect and the four-track music rotation, on a SoundBackend and a
+// MusicPlayer. The game session owns the two switches of the Sound menu: it asks for the effect only
 // while SFX is on, and passes the Music switch to StartMusic(bool) and MusicSwitched(bool), of which
 // the controller keeps a copy for the end-of-track notices. Everything here runs on the
 // user-interface thread.

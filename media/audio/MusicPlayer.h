@@ -1,5 +1,5 @@
 #pragma once
-// The music player of the main window: opens one MIDI file, plays it from its
+// The music player of the game's sound: opens one MIDI file, plays it from its
 // beginning and reports the end of a track that played to its end.
 
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-// The move-effect side of the game's audio: what the main window asks for, so that tests can
+// The move-effect side of the game's audio: what the game session asks for, so that tests can
 // fake it and the game runs silently without an audio device.
 
 #include <QString>

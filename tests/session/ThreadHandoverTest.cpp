@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -112,4 +114,32 @@ TEST(ThreadHandover, RunWaitingRunsWhatWasPostedWithoutTheEventLoop) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(woken, 1);
+}
+
+// A task that opens a modal box runs an event loop of its own. Work handed over meanwhile, and a
+// RunWaiting called from inside, wait until that task has returned: the tasks run one after another
+// in the order they were posted, never one inside another.
+TEST(ThreadHandover, ATaskRunningItsOwnEventLoopHoldsTheLaterOnesBack) {
+    base::ThreadHandover handover;
+    std::vector<std::string> seen;
+    bool nestedRan = false;
+    handover.Post([&] {
+        seen.push_back("box opens");
+        std::thread other([&] { handover.Post([&] { seen.push_back("posted while the box is open"); }); });
+        other.join();
+        // The box's own loop: events are delivered, the hand-over's notice among them.
+        QEventLoop box;
+        QTimer::singleShot(100, &box, [&] {
+            handover.RunWaiting(); // as a save's outcome asked for from inside the box
+            nestedRan = true;
+            box.quit();
+        });
+        box.exec();
+        seen.push_back("box closed");
+    });
+    handover.Post([&] { seen.push_back("posted before"); });
+    ASSERT_TRUE(RunEventsUntil([&] { return seen.size() == 4; }));
+    EXPECT_TRUE(nestedRan);
+    EXPECT_EQ(seen, (std::vector<std::string>{"box opens", "box closed", "posted before",
+                                              "posted while the box is open"}));
 }
