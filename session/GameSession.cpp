@@ -144,6 +144,17 @@ void GameSession::SaveSettingsSoon() {
     writer_->Put(settings_);
 }
 
+void GameSession::Confirm() {
+    using namespace std::chrono_literals;
+    if (writer_->FinishWithin(40ms))
+        return;
+    if (busy_)
+        busy_(true);
+    writer_->FinishWithin(10s);
+    if (busy_)
+        busy_(false);
+}
+
 void GameSession::Told(const session::WriteOutcome& outcome) {
     const int language = settings_.LanguageIndex();
     if (!outcome.movedAside.empty())
@@ -203,6 +214,7 @@ void GameSession::LanguageShown() {
 void GameSession::ChooseLanguage(int languageIndex) {
     settings_.SetLanguageIndex(languageIndex);
     SaveSettingsSoon();
+    Confirm();
     LanguageShown();
 }
 
@@ -212,6 +224,7 @@ void GameSession::SkinChosen(int skin, bool remember) {
         return;
     registry_.SetSkinNumber(skin);
     SaveRegistrySoon();
+    Confirm();
 }
 
 void GameSession::ShowGallery() {
@@ -412,6 +425,7 @@ void GameSession::CommitResult(MatchResult result) {
     else
         return;
     SaveRegistrySoon();
+    Confirm(); // on disk before the whole picture or the box says it
 }
 
 void GameSession::ShowResult(MatchResult result) {
@@ -487,8 +501,10 @@ void GameSession::StartMusic() {
 bool GameSession::CheckPassword(int slot, const std::string& typed) {
     const auto before = registry_.Bytes();
     const bool accepted = registry_.CheckPassword(slot, typed);
-    if (registry_.Bytes() != before)
+    if (registry_.Bytes() != before) {
         SaveRegistrySoon(); // a clear-text password now stored as a digest
+        Confirm();
+    }
     return accepted;
 }
 
@@ -499,6 +515,7 @@ int GameSession::AddPlayer(const std::string& name, const std::string& password)
     if (full)
         PlayersMovedUp();
     SaveRegistrySoon();
+    Confirm(); // the dialog closes with the new name once it is on disk
     if (view_)
         view_->PlayersChanged();
     return slot;

@@ -78,10 +78,17 @@ public:
     // Saves both files (each failure reported; a failed settings file must not cost the players
     // their progress) and stops the sound. Runs once; later calls do nothing.
     void Shutdown();
-    // Every change that a later run would see is written as it happens, in the background (see
-    // PlayerFileWriter). This waits until what has been changed so far is on disk, and says what
-    // failed.
+    // Every change that a later run would see is written as it happens, by the file writer's thread
+    // (see PlayerFileWriter), and what the screen shows as done waits until it is on disk (a new
+    // player, a stored digest, a won or lost picture, the skin, the language): a kill at any moment
+    // never loses a change the player has seen. The wait is the disk's (some milliseconds); while it
+    // lasts longer, `busy` shows it (the window's pointer). This waits until what has been changed so
+    // far is on disk, and says what failed.
     void FinishSaves();
+    void SetBusyIndicator(std::function<void(bool)> busy) { busy_ = std::move(busy); }
+    // Called on the writing thread before each write: tests and benchmarks make the disk slow with
+    // it. Set before the first change.
+    void SetBeforeWrite(std::function<void()> hook) { writer_->SetBeforeWrite(std::move(hook)); }
     bool ShutdownStarted() const { return shutdownStarted_; }
 
     // ---- what the windows read
@@ -167,6 +174,9 @@ private:
     void KeepUnreadableFiles(const std::vector<tarvelo::FileError>& failures);
     void SaveRegistrySoon();
     void SaveSettingsSoon();
+    // Waits until the changes put so far are on disk (see FinishSaves), the busy pointer shown after
+    // a moment; a disk that does not answer in 10 s is left to finish in the background.
+    void Confirm();
     // What a write did, said to the player on this thread: a kept file once, a failure once until a
     // write of that file succeeds again.
     void Told(const session::WriteOutcome& outcome);
@@ -181,6 +191,7 @@ private:
     std::unique_ptr<tarvelo::RandomSource> ownRandom_;
     SessionView* view_ = nullptr;
     tarvelo::AnalysisSink* analysisSink_ = nullptr;
+    std::function<void(bool)> busy_;
 
     tarvelo::SettingsRecord settings_;
     tarvelo::PlayerRegistry registry_;

@@ -81,6 +81,11 @@ void PlayerFileWriter::Finish() {
     changed_.wait(lock, [this] { return !settings_ && !registry_ && writing_ == 0; });
 }
 
+bool PlayerFileWriter::FinishWithin(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [this] { return !settings_ && !registry_ && writing_ == 0; });
+}
+
 void PlayerFileWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -93,6 +98,8 @@ void PlayerFileWriter::Run() {
         registry_.reset();
         writing_ = 2;
         lock.unlock();
+        if (beforeWrite_)
+            beforeWrite_();
         // The outcomes are told outside the lock: the listener may put the next state at once.
         if (settings) {
             const WriteOutcome outcome =

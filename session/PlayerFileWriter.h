@@ -13,6 +13,7 @@
 #include "data/RuntimeFiles.h"
 #include "data/Settings.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -53,6 +54,11 @@ public:
 
     // Waits until every state put so far has been written (or has failed).
     void Finish();
+    // As Finish, for at most `limit`; true when everything was written by then.
+    bool FinishWithin(std::chrono::milliseconds limit);
+    // Called on the writing thread before each background write: a test or benchmark makes the disk
+    // slow with it. Set before anything is put.
+    void SetBeforeWrite(std::function<void()> hook) { beforeWrite_ = std::move(hook); }
 
     // Writes now, on the calling thread, after the background writes have finished; the outcome is
     // returned rather than told. For the shutdown, which must know before the program ends.
@@ -71,6 +77,7 @@ private:
     WriteOutcome Write(PlayerFile which, const std::function<void(const std::filesystem::path&)>& write);
 
     std::function<void(const WriteOutcome&)> told_;
+    std::function<void()> beforeWrite_;
     Slot slots_[2];
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -2,12 +2,21 @@
 
 #include "data/RuntimeFiles.h"
 
+#include <QGuiApplication>
+
 GameWindows::GameWindows(const GameFolders& folders, Prompt& prompt, GameAudio* audio,
                          tarvelo::RandomSource* random, std::function<bool(const QUrl&)> openUrl)
     : folders_(folders), prompt_(prompt), openUrl_(std::move(openUrl)),
       session_(folders.playerFiles, prompt, audio, random), main_(session_, folders) {
     main_.SetDialogs([this](MainWindow::Dialog which) { return Dialog(which); });
     main_.SetAnalysisWindow([this]() -> QWidget* { return Analysis(); });
+    // A change waits for the disk before the screen confirms it: a slow disk shows the busy pointer.
+    session_.SetBusyIndicator([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 }
 
 GameWindows::~GameWindows() {

@@ -171,6 +171,37 @@ TEST_F(GameSessionTest, SoundSwitchesDecideWhatIsPlayed) {
     EXPECT_FALSE(session.MusicOn());
 }
 
+// What the screen shows as done is on disk first, even on a slow disk: the new player's dialog
+// closes, the win's picture shows, the skin and language menus follow only once the write has
+// landed, with the busy pointer shown while the disk makes the player wait.
+TEST_F(GameSessionTest, AChangeIsOnDiskBeforeTheScreenConfirmsIt) {
+    Start();
+    std::vector<bool> busy;
+    session.SetBusyIndicator([&busy](bool on) { busy.push_back(on); });
+    session.SetBeforeWrite([] { QThread::msleep(150); }); // a slow disk
+    const auto onDisk = [this] { return RegistryOnDisk(); };
+
+    session.AddPlayer("Boris", "pw");
+    EXPECT_EQ(onDisk().PlayerName(2), "Boris") << "the dialog may close: Boris is on disk";
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+
+    session.SkinChosen(2);
+    EXPECT_EQ(onDisk().SkinNumber(), 2);
+    session.ChooseLanguage(2);
+    tarvelo::SettingsRecord settings;
+    tarvelo::LoadSettings(settings, folder / "Opt.dat");
+    EXPECT_EQ(settings.LanguageIndex(), 2);
+
+    // The win: picture 2 is on disk when the whole picture is shown, before the closing click.
+    SignIn();
+    random.Script(tarvelo::testing::DigitsOf({"x11", "311", "x11"}));
+    session.PictureChosen(1);
+    session.BoardClick(tarvelo::Cell{1, 2});
+    EXPECT_TRUE(session.CurrentMatch().State().PendingWin);
+    EXPECT_TRUE(onDisk().PictureOpened(1, 2));
+    EXPECT_TRUE(messages.errors.isEmpty());
+}
+
 // The computer opens picture 4 with a search on its own thread; the game ends while it may still be
 // thinking. Its answer changes nothing after the shutdown, and the session ends without waiting for
 // an answer nobody takes (the thread is joined, which ThreadSanitizer checks).
