@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <stdlib.h>
 
 namespace {
@@ -50,6 +52,22 @@ void BM_HandOverRegistry(benchmark::State& state) {
     writer.Finish();
 }
 BENCHMARK(BM_HandOverRegistry)->Unit(benchmark::kMicrosecond);
+
+// From a change to its confirmation: the state handed over and written with its flush, the
+// user-interface thread waiting until it is on disk, as the game does before the screen says it is
+// done. Argument: an extra delay of the disk before each write, in milliseconds (0: this disk as it
+// is; 3: a slow flush).
+void BM_ChangeToConfirmation(benchmark::State& state) {
+    const tarvelo::PlayerRegistry registry = SomePlayers();
+    session::PlayerFileWriter writer(ScratchFolder(), [](const session::WriteOutcome&) {});
+    const auto delay = std::chrono::milliseconds(state.range(0));
+    writer.SetBeforeWrite([delay] { std::this_thread::sleep_for(delay); });
+    for (auto _ : state) {
+        writer.Put(registry);
+        writer.Finish();
+    }
+}
+BENCHMARK(BM_ChangeToConfirmation)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
