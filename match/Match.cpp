@@ -90,6 +90,7 @@ bool Match::RowHasFreeCell(int row) const {
 
 void Match::TakeCell(Cell cell, Side side, bool fromClick, MatchOutcome& outcome) {
     const auto [column, row] = cell;
+    before_.push_back(state_);
     if (side == Side::First)
         state_.CursorCol = column;
     else
@@ -201,6 +202,8 @@ void Match::GenerateBoard(int n, int k) {
 }
 
 void Match::ResetTotals() {
+    before_.clear();
+    undoFloor_ = 0;
     state_.FirstTotal = 0;
     state_.SecondTotal = 0;
     state_.Difference = 0;
@@ -248,6 +251,41 @@ MatchOutcome Match::StartSingleGame(int pictureNumber, const std::string& player
     return outcome;
 }
 
+bool Match::CanUndo() const {
+    if (!TakesMoves() || history_.size() <= undoFloor_)
+        return false;
+    if (state_.TwoPlayerActive)
+        return true;
+    // The computer's opening move stays: there must be a move of the player to take back.
+    for (std::size_t i = history_.size(); i > undoFloor_; --i)
+        if (history_[i - 1].side == Side::First)
+            return true;
+    return false;
+}
+
+MatchOutcome Match::Undo() {
+    MatchOutcome outcome;
+    if (!CanUndo())
+        return outcome;
+    const auto takeBack = [&] {
+        const MoveRecord move = history_.back();
+        board_[move.cell.column][move.cell.row] = move.digit;
+        state_ = before_.back();
+        history_.pop_back();
+        before_.pop_back();
+        outcome.undone.push_back(move);
+        return move;
+    };
+    if (state_.TwoPlayerActive) {
+        takeBack();
+        return outcome;
+    }
+    // The computer's reply, then the player's move it answered.
+    while (takeBack().side != Side::First) {
+    }
+    return outcome;
+}
+
 void Match::EndMatchWithoutResult() {
     state_.MatchOver = 1;
     state_.SingleGameActive = false;
@@ -260,6 +298,8 @@ void Match::LoadPosition(const Board& board, const MatchState& state, std::vecto
     board_ = board;
     state_ = state;
     history_ = std::move(history);
+    before_.clear();
+    undoFloor_ = history_.size();
     firstName_ = std::move(firstName);
     secondName_ = std::move(secondName);
     computerThinking_ = false;

@@ -39,11 +39,13 @@ struct MatchOutcome {
     enum class Start { None, SingleGame, TwoPlayerMatch };
     Start started = Start::None;             // a new match began: board, totals and names are new
     std::vector<MoveRecord> moves;           // the moves made, in order
+    std::vector<MoveRecord> undone;          // the moves taken back, the latest first
     bool computerToMove = false;             // the match now waits for ComputerReply
     std::optional<MatchResult> result;       // the match ended with this result
     bool wonGameClosed = false;              // the closing click after a won single game
     bool Changed() const {
-        return started != Start::None || !moves.empty() || computerToMove || result || wonGameClosed;
+        return started != Start::None || !moves.empty() || !undone.empty() || computerToMove || result ||
+               wonGameClosed;
     }
 };
 
@@ -113,6 +115,12 @@ public:
     // (0: the search could not choose) ends the match with the totals as they are, rather than
     // letting the player move twice. Changes nothing unless the computer is thinking.
     MatchOutcome ComputerReply(int row);
+    // Whether Undo() can take a move back now: while the side to move may move, in a two-player match
+    // its last move, in a single game the player's last move with the computer's reply.
+    bool CanUndo() const;
+    // Takes back what CanUndo() names: the cells hold their digits again, and the totals, the cursor
+    // and the turn are as they were before. Changes nothing when CanUndo() is false.
+    MatchOutcome Undo();
     // The Single game and Two players commands, and a player who is no longer there: the running
     // match ends without a result. PendingWin keeps its value, so a won picture on show is still
     // closed by the next click.
@@ -143,6 +151,8 @@ private:
     Board board_;
     MatchState state_;
     std::vector<MoveRecord> history_;
+    std::vector<MatchState> before_; // the state before each move of history_ from undoFloor_ on
+    std::size_t undoFloor_ = 0;      // moves before this one cannot be taken back (a loaded position)
     std::string firstName_;
     std::string secondName_;
     bool computerThinking_ = false;

@@ -287,6 +287,10 @@ void GameSession::BoardClick(std::optional<tarvelo::Cell> cell) {
     Apply(RunRule([&] { return match_.Click(cell); }));
 }
 
+void GameSession::Undo() {
+    Apply(RunRule([&] { return match_.Undo(); }));
+}
+
 template <typename Command> MatchOutcome GameSession::RunRule(Command command) {
     if (QThread::currentThread()->loopLevel() > ruleLoopLevel_) {
         ++nestedRuleCommands_;
@@ -345,6 +349,8 @@ void GameSession::Apply(const MatchOutcome& outcome) {
         const bool playerInSingleGame = move.side == Side::First && match_.State().SingleGameActive;
         ShowMove(move, playerInSingleGame);
     }
+    if (!outcome.undone.empty())
+        ShowPosition();
     if (outcome.wonGameClosed) {
         // The won picture was opened and saved when the game was won: this only changes the screen.
         if (view_) {
@@ -411,6 +417,27 @@ void GameSession::ShowMove(const tarvelo::MoveRecord& move, bool repaintEachCell
     SetColor(PanelLabel::Difference, leader);
     if (view_)
         view_->ComposeBoard(repaintEachCell);
+}
+
+void GameSession::ShowPosition() {
+    const tarvelo::MatchState& state = match_.State();
+    if (view_) {
+        view_->SetLabelVisible(PanelLabel::FirstName, true);
+        view_->SetLabelVisible(PanelLabel::SecondName, true);
+    }
+    SetLabel(PanelLabel::FirstTotal, QString::number(state.FirstTotal));
+    SetLabel(PanelLabel::SecondTotal, QString::number(state.SecondTotal));
+    SetLabel(PanelLabel::Difference, QString::number(std::abs(state.Difference)));
+    const tarvelo::Rgb leader = state.Difference > 0   ? tarvelo::LimeColor
+                                : state.Difference < 0 ? tarvelo::AquaColor
+                                                       : tarvelo::WhiteColor;
+    // Before any move the heading is white, as at the start of a match.
+    SetColor(PanelLabel::DifferenceHeading, match_.History().empty() ? tarvelo::WhiteColor : leader);
+    SetColor(PanelLabel::Difference, leader);
+    if (view_) {
+        view_->ComposeBoard(false);
+        view_->PaintBoard();
+    }
 }
 
 void GameSession::CommitResult(MatchResult result) {

@@ -127,8 +127,10 @@ public:
     void PrepareTwoPlayers();
     // A thumbnail of the gallery was chosen: the game of an open picture starts.
     void PictureChosen(int picture);
-    // A click on the board area; `cell` as tarvelo::Match::BoardClick takes it.
+    // A click on the board area; `cell` as tarvelo::Match::Click takes it.
     void BoardClick(std::optional<tarvelo::Cell> cell);
+    // Game > Undo: what tarvelo::Match::Undo takes back (CurrentMatch().CanUndo() says whether it can).
+    void Undo();
     // The Options > Sound switches; both are on at every start and never saved.
     void SwitchSfx(bool on) { sfxOn_ = on; }
     void SwitchMusic(bool on);
@@ -153,6 +155,8 @@ private:
     // What a command did: committed (pictures, files) at once, then shown, the result box later.
     void Apply(const tarvelo::MatchOutcome& outcome);
     void ShowMove(const tarvelo::MoveRecord& move, bool repaintEachCell);
+    // The score panel and the board as the match stands (after moves were taken back).
+    void ShowPosition();
     void ShowStart(tarvelo::MatchOutcome::Start start, int picture);
     void CommitResult(tarvelo::MatchResult result);
     void ShowResult(tarvelo::MatchResult result);

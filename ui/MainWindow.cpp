@@ -4,6 +4,7 @@
 #include "ui/MainWindow.h"
 
 #include "session/GameSession.h"
+#include "session/GameTexts.h"
 #include "session/Prompt.h"
 #include "ui/BoardArea.h"
 #include "ui/BoardGeometry.h"
@@ -175,6 +176,10 @@ void MainWindow::BuildMenu() {
     twoPlayersAction_ = addAction(gameMenu_, "twoPlayersAction", QStringLiteral("Two players"),
                                   &MainWindow::TwoPlayersCommand);
     gameMenu_->addSeparator();
+    undoAction_ = addAction(gameMenu_, "undoAction", QStringLiteral("Undo"), &MainWindow::UndoCommand);
+    undoAction_->setShortcut(QKeySequence::Undo);
+    undoAction_->setEnabled(false);
+    gameMenu_->addSeparator();
     recordsAction_ =
         addAction(gameMenu_, "recordsAction", QStringLiteral("Records"), &MainWindow::RecordsCommand);
     gameMenu_->addSeparator();
@@ -324,9 +329,11 @@ void MainWindow::ApplyLanguage() {
     };
     const auto text = [this](int entry) { return session_.LanguageText(entry); };
     titled({{gameMenu_, Text::GameMenu}, {optionsMenu_, Text::OptionsMenu}, {helpMenu_, Text::HelpMenu}});
+    const gametext::Language language = gametext::LanguageOf(index);
     named({{newPlayerAction_, text(Text::NewPlayer)},
            {singleGameAction_, text(Text::SingleGame)},
            {twoPlayersAction_, text(Text::TwoPlayers)},
+           {undoAction_, gametext::UndoItem(language)},
            {recordsAction_, text(Text::Records)},
            {exitAction_, text(Text::Exit)}});
     {
@@ -382,6 +389,18 @@ void MainWindow::GameMenuOpening() {
     const bool players = session_.Registry().HasPlayers();
     singleGameAction_->setEnabled(players);
     twoPlayersAction_->setEnabled(players);
+    CoachCommandsFollow();
+}
+
+void MainWindow::CoachCommandsFollow() {
+    undoAction_->setEnabled(session_.CurrentMatch().CanUndo());
+}
+
+void MainWindow::UndoCommand() {
+    if (!session_.CurrentMatch().CanUndo())
+        return;
+    HideKeyboardMarks(); // the line is another one: the cursor comes back with the next key press
+    session_.Undo();
 }
 
 void MainWindow::NewPlayerCommand() {

@@ -85,7 +85,10 @@ private:
     void StartAnimation() override;
     void StopAnimation() override;
     void MatchEnding() override { HideKeyboardMarks(); } // the result is seen without the keys' mark
-    void MoverChanged() override { KeyboardFollowsTheMatch(); }
+    void MoverChanged() override {
+        KeyboardFollowsTheMatch();
+        CoachCommandsFollow();
+    }
     void ShowGallery() override;
     void HideGallery() override;
 
@@ -112,6 +115,9 @@ private:
     void SingleGameCommand();
     void TwoPlayersCommand();
     void RecordsCommand();
+    void UndoCommand();
+    // The coach's commands are enabled where they can act: after every move and as the menu opens.
+    void CoachCommandsFollow();
     void OptionsMenuOpening(); // the skins can change only between matches
     void SkinCommand(int skin);
     void ShowSkinInUse(); // the Skins submenu checks the skin in use
@@ -188,6 +194,7 @@ private:
     QAction* singleGameAction_ = nullptr;
     QAction* twoPlayersAction_ = nullptr;
     QAction* recordsAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
     QAction* exitAction_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;

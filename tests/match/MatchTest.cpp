@@ -361,6 +361,68 @@ TEST_F(MatchTest, MatchCommandsKeepAPendingWinUntilAMatchStarts) {
     EXPECT_FALSE(match->Click(std::nullopt).wonGameClosed);
 }
 
+TEST_F(MatchTest, UndoTakesBackTheLastMoveOfATwoPlayerMatch) {
+    match->StartTwoPlayerMatch("Ann", "Bob");
+    SetBoard(5, {{1, 3, 9}, {1, 1, 9}, {2, 1, 3}, {2, 5, 6}, {3, 1, 4}});
+    EXPECT_FALSE(match->CanUndo()); // nothing played yet
+    const Board start = match->CurrentBoard();
+    const MatchState startState = match->State();
+    ClickCell(1, 3);
+    const Board afterOne = match->CurrentBoard();
+    const MatchState afterOneState = match->State();
+    ClickCell(1, 1);
+    ASSERT_TRUE(match->CanUndo());
+    const MatchOutcome undone = match->Undo();
+    ASSERT_EQ(undone.undone.size(), 1u);
+    EXPECT_EQ(undone.undone[0].cell, (Cell{1, 1}));
+    EXPECT_EQ(match->CurrentBoard(), afterOne);
+    EXPECT_EQ(match->State().SecondTotal, afterOneState.SecondTotal);
+    EXPECT_EQ(match->State().CursorRow, afterOneState.CursorRow);
+    EXPECT_FALSE(match->State().FirstSideToMove);
+    match->Undo();
+    EXPECT_EQ(match->CurrentBoard(), start);
+    EXPECT_EQ(match->State().FirstTotal, startState.FirstTotal);
+    EXPECT_EQ(match->State().CursorCol, startState.CursorCol);
+    EXPECT_TRUE(match->State().FirstSideToMove);
+    EXPECT_TRUE(match->History().empty());
+    EXPECT_FALSE(match->CanUndo());
+
+    // Played on again, to its end: the result stands.
+    ClickCell(1, 3);
+    ClickCell(1, 1);
+    ClickCell(2, 1);
+    ASSERT_TRUE(ClickCell(2, 5).result);
+    EXPECT_FALSE(match->CanUndo());
+    EXPECT_FALSE(match->Undo().Changed());
+}
+
+TEST_F(MatchTest, UndoInASingleGameTakesBackThePlayersMoveWithTheComputersReply) {
+    random.Script({3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4, 6, 2, 6, 4, 3, 3, 8, 3, 2, 7, 9, 5, 0, 2,
+                   8, 8});
+    match->StartSingleGame(4, "Ann"); // 6 x 6: the computer opens
+    ComputerAnswers();
+    EXPECT_FALSE(match->CanUndo()) << "the computer's opening is no move of the player";
+    const Board opened = match->CurrentBoard();
+    const MatchState openedState = match->State();
+    const Cell cell = match->LegalCells().front();
+    ClickCell(cell.column, cell.row);
+    EXPECT_FALSE(match->CanUndo()) << "not while the computer thinks";
+    ComputerAnswers();
+    ASSERT_TRUE(match->TakesMoves());
+    ASSERT_TRUE(match->CanUndo());
+    const MatchOutcome undone = match->Undo();
+    ASSERT_EQ(undone.undone.size(), 2u);
+    EXPECT_EQ(undone.undone[0].side, Side::Second);
+    EXPECT_EQ(undone.undone[1].cell, cell);
+    EXPECT_EQ(match->CurrentBoard(), opened);
+    EXPECT_EQ(match->State().FirstTotal, openedState.FirstTotal);
+    EXPECT_EQ(match->State().SecondTotal, openedState.SecondTotal);
+    EXPECT_EQ(match->State().CursorRow, openedState.CursorRow);
+    EXPECT_EQ(match->State().CursorCol, openedState.CursorCol);
+    EXPECT_EQ(match->History().size(), 1u);
+    EXPECT_FALSE(match->CanUndo());
+}
+
 TEST(GenerateBoard, PutsTheCursorOnTheCentreAndTouchesOnlyTheSquare) {
     ScriptedRandom nines({9});
     ClockRandom clock;

@@ -223,6 +223,50 @@ TEST_F(KeyboardTest, TheCursorAndTheFramesFollowTheMatchsLegalCells) {
     EXPECT_GE(match.History().size(), 3u);
 }
 
+// Ctrl+Z takes back a two-player move, and in a single game the player's move with the computer's
+// answer: the board's tiles, the totals and the turn are as they were.
+TEST_F(KeyboardTest, UndoRestoresTheBoardAndTotalsInBothModes) {
+    WriteRuntimeFolder(dir.path());
+    WritePlayers({"Anna", "Boris"});
+    Start();
+    random.Script(DigitsOf({"11111", "11111", "12345", "11111", "11111"}));
+    StartTwoPlayers();
+    ShowAndFocus();
+    EXPECT_FALSE(Action("undoAction")->isEnabled());
+    const QImage before = Images().BoardImage;
+    Key(Qt::Key_Right); // the cursor, on the centre
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Return); // takes the 4 of column 4
+    ASSERT_EQ(State().FirstTotal, 4);
+    EXPECT_NE(Images().BoardImage, before); // the 4 is gone from the board
+    EXPECT_TRUE(Action("undoAction")->isEnabled());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(State().FirstTotal, 0);
+    EXPECT_TRUE(State().FirstSideToMove);
+    EXPECT_EQ(Label("firstTotalLabel")->text(), "0");
+    EXPECT_EQ(Label("differenceLabel")->text(), "0");
+    EXPECT_TRUE(Near(ShownAt(4, 3), TileColor(4)));
+    EXPECT_EQ(Images().BoardImage, before);
+    EXPECT_FALSE(Action("undoAction")->isEnabled());
+
+    // A single game on picture 1: the player's 1 and the computer's answer go back together.
+    SignInWithKeys();
+    random.Script(DigitsOf({"111", "111", "111"}));
+    Key(Qt::Key_Down); // the gallery's frame
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(State().SingleGameActive);
+    const QImage start = Images().BoardImage;
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(State().SecondTotal, 1) << "the computer answered";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(State().FirstTotal, 0);
+    EXPECT_EQ(State().SecondTotal, 0);
+    EXPECT_EQ(Label("secondTotalLabel")->text(), "0");
+    EXPECT_EQ(Images().BoardImage, start);
+    EXPECT_TRUE(Game().CurrentMatch().History().empty());
+}
+
 TEST_F(KeyboardTest, ThumbnailsAreChosenWithTheArrowsLockedOnesIncluded) {
     WriteRuntimeFolder(dir.path());
     WriteRegistry({2, 14});

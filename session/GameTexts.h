@@ -1,0 +1,41 @@
+#pragma once
+// The game's own texts that Opt.dat's language table does not hold, in both languages, for the
+// session and the windows alike; and the language as a type.
+
+#include <QString>
+
+namespace gametext {
+
+// LanguageIndex of the settings record: 1 English, 2 Russian; any other value reads English.
+enum class Language { English = 1, Russian = 2 };
+
+constexpr Language LanguageOf(int languageIndex) {
+    return languageIndex == 2 ? Language::Russian : Language::English;
+}
+
+// One text in both languages.
+inline QString Pick(Language language, const char* english, const char* russian) {
+    return language == Language::Russian ? QString::fromUtf8(russian) : QString::fromUtf8(english);
+}
+
+// ---- the coach: the Game menu's commands and the Options menu's choice of the computer's strength
+inline QString UndoItem(Language l) {
+    return Pick(l, "Undo", "Отменить ход");
+}
+inline QString HintItem(Language l) {
+    return Pick(l, "Hint", "Подсказка");
+}
+inline QString ReviewItem(Language l) {
+    return Pick(l, "Review", "Разбор партии");
+}
+inline QString ComputerMenu(Language l) {
+    return Pick(l, "Computer", "Компьютер");
+}
+inline QString PictureStrengthItem(Language l) {
+    return Pick(l, "As the picture sets it", "Как задано картинкой");
+}
+inline QString StrongItem(Language l) {
+    return Pick(l, "Strong", "Сильный");
+}
+
+} // namespace gametext
