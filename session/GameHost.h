@@ -48,6 +48,9 @@ public:
     // The player signed in (the dialog has already closed itself): FirstPlayerName := name,
     // CurrentPlayer := slot, then the gallery is shown for that player.
     virtual void SinglePlayerChosen(int slot, const QString& name) = 0;
+    // The slot of the player who has signed in during this run (0: nobody): the dialog offers that
+    // player again without asking for the password.
+    virtual int SignedInPlayer() const = 0;
 };
 
 // The new-player dialog.

@@ -549,6 +549,9 @@ int GameSession::AddPlayer(const std::string& name, const std::string& password)
 }
 
 void GameSession::PlayersMovedUp() {
+    // The player signed in moves with their slot, or has gone.
+    if (signedIn_ >= 1)
+        --signedIn_;
     if (values_.CurrentPlayer > 1) {
         // The single-game player now sits one slot lower.
         --values_.CurrentPlayer;
@@ -582,6 +585,7 @@ void GameSession::PlayersMovedUp() {
 }
 
 void GameSession::SinglePlayerChosen(int slot, const QString& name) {
+    signedIn_ = slot;
     values_.FirstPlayerName = name;
     values_.CurrentPlayer = slot;
     ShowGallery();

@@ -146,6 +146,7 @@ public:
     bool CheckPassword(int slot, const std::string& typed) override;
     int AddPlayer(const std::string& name, const std::string& password) override;
     void SinglePlayerChosen(int slot, const QString& name) override;
+    int SignedInPlayer() const override { return signedIn_; }
     void TwoPlayersChosen(const QString& firstName, const QString& secondName) override;
     const tarvelo::Match& MatchInPlay() const override { return match_; }
 
@@ -209,6 +210,7 @@ private:
     bool computerNamed_ = false; // the score panel's second name is the computer's, from a single game
     bool shutdownStarted_ = false;
     bool galleryShown_ = false;
+    int signedIn_ = 0; // the slot of the player signed in during this run; 0: nobody
     int skinInUse_ = 1;
     int ruleLoopLevel_ = 0;
     int nestedRuleCommands_ = 0;

@@ -38,4 +38,10 @@ inline QString StrongItem(Language l) {
     return Pick(l, "Strong", "Сильный");
 }
 
+// ---- signing in
+// The password field while the player signed in earlier in this run is chosen again.
+inline QString SignedIn(Language l) {
+    return Pick(l, "Signed in", "Вход выполнен");
+}
+
 } // namespace gametext

@@ -3,6 +3,7 @@
 #include "data/PlayerRegistry.h"
 #include "data/Settings.h"
 #include "session/GameHost.h"
+#include "session/GameTexts.h"
 #include "ui/DialogKeys.h"
 #include "ui/Mnemonics.h"
 #include "ui/Prompt.h"
@@ -82,8 +83,24 @@ void ChoosePlayerDialog::Prepare() {
             playerList_->addItem(QString::fromStdString(name), slot);
     }
     playerList_->setCurrentIndex(-1);
+    // Signed in earlier in this run: that player is chosen, and Enter starts.
+    const int signedIn = playerList_->findData(host_.SignedInPlayer());
+    if (host_.SignedInPlayer() >= 1 && signedIn >= 0) {
+        playerList_->setCurrentIndex(signedIn);
+        PlayerPicked();
+    }
+    PasswordFollowsChoice();
     // Every showing starts at the list, not in the field that had the focus when it last closed.
     playerList_->setFocus();
+}
+
+void ChoosePlayerDialog::PasswordFollowsChoice() {
+    const bool known = chosenSlot_ >= 1 && chosenSlot_ == host_.SignedInPlayer();
+    passwordEdit_->setEnabled(!known);
+    passwordEdit_->setPlaceholderText(
+        known ? gametext::SignedIn(gametext::LanguageOf(host_.LanguageIndex())) : QString());
+    if (known)
+        passwordEdit_->clear();
 }
 
 void ChoosePlayerDialog::PlayerPicked() {
@@ -92,14 +109,16 @@ void ChoosePlayerDialog::PlayerPicked() {
         return;
     chosenSlot_ = playerList_->itemData(index).toInt();
     startButton_->setEnabled(true);
+    PasswordFollowsChoice();
 }
 
 void ChoosePlayerDialog::SignIn() {
     if (chosenSlot_ < 1)
         return;
-    bool accepted = false;
+    bool accepted = chosenSlot_ == host_.SignedInPlayer();
     try {
-        accepted = host_.CheckPassword(chosenSlot_, passwordEdit_->text().toStdString());
+        if (!accepted)
+            accepted = host_.CheckPassword(chosenSlot_, passwordEdit_->text().toStdString());
     } catch (const std::exception& e) {
         // The digest could not be made (libcrypto missing or failing): nobody is signed in.
         host_.Messages().error(QString::fromStdString(e.what()));

@@ -22,6 +22,8 @@ private:
     // password emptied and Start disabled until a name is chosen.
     void Prepare();
     void PlayerPicked();
+    // The player signed in earlier in this run needs no password: the field says so.
+    void PasswordFollowsChoice();
     // Start, or Enter in the password field while Start is enabled: a right password closes the
     // dialog and hands the player to the main window.
     void SignIn();

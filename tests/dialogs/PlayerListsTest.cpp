@@ -118,6 +118,40 @@ TEST_F(PlayerLists, ChoosePlayerRefusesAWrongPasswordThenAcceptsTheRightOne) {
     EXPECT_EQ(host.singleChoices[0].second, "Amy");
 }
 
+// The player signed in earlier in this run is chosen already and starts with Enter, with no password
+// asked; another player still needs theirs.
+TEST_F(PlayerLists, ChoosePlayerOffersThePlayerSignedInWithoutAskingAgain) {
+    addPlayers({"Zed", "Amy", "Bob"});
+    host.signedIn = 2;
+    ChoosePlayerDialog dialog(host);
+    auto* list = Child<QComboBox>(&dialog, "playerList");
+    auto* password = Child<QLineEdit>(&dialog, "passwordEdit");
+    auto* start = Child<QPushButton>(&dialog, "startButton");
+    dialog.show();
+    EXPECT_EQ(list->currentText(), "Amy");
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(password->isEnabled());
+    EXPECT_EQ(password->placeholderText(), "Signed in");
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(host.singleChoices.size(), 1u);
+    EXPECT_EQ(host.singleChoices[0].first, 2);
+    EXPECT_TRUE(host.prompt.infos.isEmpty());
+
+    dialog.show();
+    QTest::keyClick(list, Qt::Key_Down); // Bob
+    EXPECT_EQ(list->currentText(), "Bob");
+    EXPECT_TRUE(password->isEnabled());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(host.prompt.infos, QStringList{"Wrong password!"});
+    EXPECT_EQ(host.singleChoices.size(), 1u);
+    password->setFocus();
+    QTest::keyClicks(password, "Bob-pw");
+    QTest::keyClick(password, Qt::Key_Return);
+    ASSERT_EQ(host.singleChoices.size(), 2u);
+    EXPECT_EQ(host.singleChoices[1].first, 3);
+}
+
 // A password that cannot be checked (libcrypto missing) is said as the reason, not as a wrong
 // password; nobody is signed in and the dialog stays open.
 TEST_F(PlayerLists, ChoosePlayerSaysWhyAPasswordCannotBeChecked) {

@@ -38,6 +38,7 @@ public:
     void SinglePlayerChosen(int slot, const QString& name) override {
         singleChoices.emplace_back(slot, name);
     }
+    int SignedInPlayer() const override { return signedIn; }
     void TwoPlayersChosen(const QString& first, const QString& second) override {
         twoChoices.emplace_back(first, second);
     }
@@ -47,6 +48,7 @@ public:
     tarvelo::SettingsRecord settings;
     const tarvelo::Match* match = nullptr;
     RecordingPrompt prompt;
+    int signedIn = 0;
     std::string checkFailure; // set: CheckPassword throws it, as when no digest can be made
     std::vector<int> added;
     std::vector<std::pair<int, QString>> singleChoices;
