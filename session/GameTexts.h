@@ -44,4 +44,15 @@ inline QString SignedIn(Language l) {
     return Pick(l, "Signed in", "Вход выполнен");
 }
 
+// ---- the line at the foot of the board area
+// With no player yet: how to begin, with the menu path (in the language table's words) and key.
+inline QString FirstStartGuide(Language l, const QString& gameMenu, const QString& newPlayer) {
+    return Pick(l, "To begin, create a player: %1 > %2 (F2)", "Чтобы начать, создайте игрока: %1 > %2 (F2)")
+        .arg(gameMenu, newPlayer);
+}
+// The whole picture of a won game is on show until the closing click.
+inline QString GoOnAfterWin(Language l) {
+    return Pick(l, "Click or press Enter to go on", "Щёлкните или нажмите Enter, чтобы продолжить");
+}
+
 } // namespace gametext

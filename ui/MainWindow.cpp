@@ -58,6 +58,21 @@ MainWindow::MainWindow(GameSession& session, GameFolders folders)
     BuildScorePanel();
     BuildGallery();
     BuildMenu();
+    statusLine_ = new QLabel(boardArea_);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    PlaceInLayout(statusLine_, QRect(40, 482, 480, 24));
+    statusLine_->setAlignment(Qt::AlignCenter);
+    statusLine_->setTextFormat(Qt::PlainText);
+    statusLine_->setFont(PanelNameFont(11));
+    statusLine_->setAttribute(Qt::WA_TransparentForMouseEvents); // a click there is a click on the board
+    statusLine_->setAutoFillBackground(true);
+    {
+        QPalette palette = statusLine_->palette();
+        palette.setColor(QPalette::Window, QColor(0, 0, 0, 170));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        statusLine_->setPalette(palette);
+    }
+    statusLine_->hide();
 
     // The window opens at the default size, the 560 x 514 client area under its menu bar, and can
     // be made larger, maximized or full screen: everything in it is scaled by one factor.
@@ -352,6 +367,7 @@ void MainWindow::ApplyLanguage() {
     named({{rulesAction_, text(Text::GameRules)}, {aboutAction_, text(Text::About)}});
 
     setWindowTitle(session_.LanguageText(Text::WindowTitle));
+    StatusLineFollows();
     differenceHeading_->setText(session_.LanguageText(Text::Difference));
     static constexpr int HeadingEntries[tarvelo::CategoryCount] = {Text::Cars, Text::Buildings, Text::Nature,
                                                                    Text::Girls};
@@ -383,6 +399,24 @@ void MainWindow::PlayersChanged() {
     singleGameAction_->setEnabled(players);
     twoPlayersAction_->setEnabled(players);
     recordsAction_->setEnabled(players);
+    // F2 begins: a single game once there are players, the first player before.
+    singleGameAction_->setShortcut(players ? QKeySequence(Qt::Key_F2) : QKeySequence());
+    newPlayerAction_->setShortcut(players ? QKeySequence() : QKeySequence(Qt::Key_F2));
+    StatusLineFollows();
+}
+
+void MainWindow::StatusLineFollows() {
+    const tarvelo::Match& match = session_.CurrentMatch();
+    const gametext::Language language = gametext::LanguageOf(session_.LanguageIndex());
+    QString text;
+    if (match.State().PendingWin && match.State().SingleGameActive && !session_.GalleryShown())
+        text = gametext::GoOnAfterWin(language);
+    else if (!session_.Registry().HasPlayers() && !match.InPlay())
+        text = gametext::FirstStartGuide(language, session_.LanguageText(Text::GameMenu),
+                                         session_.LanguageText(Text::NewPlayer));
+    statusLine_->setText(text);
+    statusLine_->setVisible(!text.isEmpty());
+    statusLine_->raise();
 }
 
 void MainWindow::GameMenuOpening() {

@@ -88,6 +88,7 @@ private:
     void MoverChanged() override {
         KeyboardFollowsTheMatch();
         CoachCommandsFollow();
+        StatusLineFollows();
     }
     void ShowGallery() override;
     void HideGallery() override;
@@ -118,6 +119,9 @@ private:
     void UndoCommand();
     // The coach's commands are enabled where they can act: after every move and as the menu opens.
     void CoachCommandsFollow();
+    // The line at the foot of the board area: how to begin while there is no player, how to go on
+    // while a won picture is on show; hidden otherwise.
+    void StatusLineFollows();
     void OptionsMenuOpening(); // the skins can change only between matches
     void SkinCommand(int skin);
     void ShowSkinInUse(); // the Skins submenu checks the skin in use
@@ -186,6 +190,7 @@ private:
     QLabel* differenceHeading_ = nullptr;
     QLabel* differenceLabel_ = nullptr;
     QFrame* differenceFrame_ = nullptr; // sunken frame around the difference
+    QLabel* statusLine_ = nullptr;      // at the foot of the board area
     std::array<QLabel*, tarvelo::CategoryCount> galleryHeadings_{};
     std::array<PictureControl*, tarvelo::PictureCount + 1> thumbnails_{}; // thumbnails_[k]: picture k, 1..24
 

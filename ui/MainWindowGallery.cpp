@@ -19,6 +19,7 @@ void MainWindow::ShowGallery() {
         thumbnails_[k]->show();
         thumbnails_[k]->setEnabled(true);
     }
+    StatusLineFollows();
 }
 
 void MainWindow::HideGallery() {
@@ -29,6 +30,7 @@ void MainWindow::HideGallery() {
         thumbnails_[k]->hide();
         thumbnails_[k]->setEnabled(false);
     }
+    StatusLineFollows();
 }
 
 void MainWindow::ThumbnailClicked(int picture) {
