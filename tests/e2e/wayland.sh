@@ -11,7 +11,7 @@ set -euo pipefail
 game_dir=$1 tarvelo=$2 datafiles=$3 out=$4
 mkdir -p "$out"
 root=$(mktemp -d)
-weston_pid= pid= bus_pid=
+weston_pid='' pid='' bus_pid=''
 cleanup() {
   for p in $pid $weston_pid $bus_pid; do kill -9 "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true # reaps them, without the shell's notice of each killed job
@@ -56,7 +56,7 @@ background-color=0xff203040
 panel-position=none
 locking=false
 EOF
-socket=tarvelo-e2e
+socket='tarvelo-e2e'
 weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 --socket=$socket \
   --debug --config="$root/weston.ini" >"$root/weston.log" 2>&1 &
 weston_pid=$!
@@ -72,7 +72,7 @@ screenshot() {
   mkdir -p "$root/shots"
   (cd "$root/shots" && weston-screenshooter) || return 1
   local shot
-  shot=$(ls "$root"/shots/wayland-screenshot-*.png 2>/dev/null | head -n 1)
+  shot=$(find "$root/shots" -name 'wayland-screenshot-*.png' | head -n 1)
   [[ -n $shot ]] && mv "$shot" "$1"
 }
 colours() { convert "$1" -format %k info:; }
