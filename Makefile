@@ -1,5 +1,6 @@
-# Thin front for CMake. `make run` starts the game, `make test` runs every test headless,
-# `make install` installs it under PREFIX (and DESTDIR), `make package` builds its Debian package.
+# Thin front for CMake. `make run` builds the game alone and starts it, `make test` builds everything
+# and runs every test headless, `make install` installs it under PREFIX (and DESTDIR), `make package`
+# builds its Debian package.
 # `make test-asan` and `make test-tsan` run suites built with sanitizers; `make fuzz` fuzzes the file
 # loaders. `.ci/run` runs all of these as CI does.
 BUILD ?= build
@@ -9,6 +10,9 @@ JOBS ?= 2
 TEST_JOBS ?= $(JOBS)
 PREFIX ?= /usr/local
 DESTDIR ?=
+# The build folder's private XDG_RUNTIME_DIR (made 0700 when it is configured): Qt warns at every
+# start when the variable is not set, as it is not on a machine with no login session.
+RUNTIME_DIR = $(abspath $(BUILD))/xdg-runtime
 
 .PHONY: all deps configure build run test test-asan test-tsan bench install package clean
 
@@ -28,14 +32,19 @@ configure:
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	cd $(BUILD)/game && ./tarvelo
+# Builds only what the game needs (the program and its runtime folder, the CMake target
+# tarvelo_runtime), not the tests and benchmarks, and starts it: it opens a window, so it needs a
+# desktop session (or `xvfb-run make run`). Without a session's XDG_RUNTIME_DIR the game gets the
+# build folder's private one, which keeps Qt from warning that there is none.
+run: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target tarvelo_runtime
+	cd $(BUILD)/game && XDG_RUNTIME_DIR="$${XDG_RUNTIME_DIR:-$(RUNTIME_DIR)}" ./tarvelo
 
 # The environment of a headless run. The sanitizer options matter only to a sanitizer build
 # (CMAKE_FLAGS with -DTARVELO_SANITIZE=ON): LSAN_OPTIONS names what system libraries keep until the
 # process ends, and UBSan stops at its first report so that the test fails.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$(RUNTIME_DIR) \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer-suppressions.txt:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(TEST_JOBS)
@@ -49,7 +58,8 @@ test-tsan: build
 
 # Every benchmark program in turn; the first that fails stops the run and fails it.
 bench: build
-	@set -e; for b in $(BUILD)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; done
+	@set -e; export XDG_RUNTIME_DIR=$(RUNTIME_DIR); \
+	  for b in $(BUILD)/bench/bench_*; do if [ -x "$$b" ]; then echo "== $$b"; "$$b"; fi; done
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -4,12 +4,13 @@
 #include "data/Settings.h"
 #include "media/pictures/ImageFiles.h"
 #include "session/GameHost.h"
-#include "ui/AppSettings.h"
 #include "ui/FixedTexts.h"
 #include "ui/Mnemonics.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
@@ -48,11 +49,16 @@ void SetFittedText(QLabel* label, const QString& text) {
     label->adjustSize();
 }
 
+// The link's text in the box's language: 2 Russian, anything else English.
+QString CreditsLink(int languageIndex) {
+    return languageIndex == 2 ? QStringLiteral("Авторы и лицензии") : QStringLiteral("Credits and licences");
+}
+
 } // namespace
 
-AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
+AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath, const QString& creditsPath,
                    std::function<bool(const QUrl&)> openUrl, QWidget* parent)
-    : QDialog(parent), texts_(texts), openUrl_(std::move(openUrl)) {
+    : QDialog(parent), texts_(texts), creditsPath_(creditsPath), openUrl_(std::move(openUrl)) {
     if (!openUrl_)
         openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     setObjectName(QStringLiteral("aboutBox"));
@@ -75,21 +81,19 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     const QFont linkFont = FormFont(16, true, true);
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
-    webPageLabel_ = MakeLabel(this, "webPageLabel", 72, 126, linkFont);
-    webPageLabel_->setPalette(blue);
-    webPageLabel_->setCursor(Qt::DragMoveCursor);
-    webPageLabel_->installEventFilter(this);
-    // The address is reached with Tab too, and then stands on the selection colour (see eventFilter);
+    creditsLabel_ = MakeLabel(this, "creditsLabel", 72, 126, linkFont);
+    creditsLabel_->setPalette(blue);
+    creditsLabel_->setCursor(Qt::DragMoveCursor);
+    creditsLabel_->installEventFilter(this);
+    // The link is reached with Tab too, and then stands on the selection colour (see eventFilter);
     // Enter or Space opens it.
-    webPageLabel_->setFocusPolicy(Qt::TabFocus);
+    creditsLabel_->setFocusPolicy(Qt::TabFocus);
     QPalette focusShown = blue;
     focusShown.setColor(QPalette::Window, blue.color(QPalette::Highlight).lighter(170));
-    webPageLabel_->setPalette(focusShown);
-    SetFittedText(webPageLabel_, WebPageAddress);
-    contactLabel_ = MakeLabel(this, "contactLabel", 72, 152, linkFont);
-    contactLabel_->setPalette(blue);
-    contactLabel_->setCursor(Qt::DragMoveCursor);
-    SetFittedText(contactLabel_, ContactLine);
+    creditsLabel_->setPalette(focusShown);
+    SetFittedText(creditsLabel_, CreditsLink(texts_.LanguageIndex()));
+    // Without a credits file there is nothing to point to.
+    creditsLabel_->setVisible(!creditsPath_.isEmpty());
 
     picture_ = new QLabel(this);
     picture_->setObjectName(QStringLiteral("aboutPicture"));
@@ -99,7 +103,8 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     // On a screen of more than 1x the picture drawn at twice the pixels is shown, at the same size.
     PictureLoad load;
     if (devicePixelRatioF() > 1) {
-        load = LoadPictureFile(QString::fromStdString(tarvelo::files::DoubleSizeFile(picturePath.toStdString())));
+        load = LoadPictureFile(
+            QString::fromStdString(tarvelo::files::DoubleSizeFile(picturePath.toStdString())));
         if (load.ok())
             load.image.setDevicePixelRatio(2);
     }
@@ -114,7 +119,7 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     okButton_->setDefault(true);
     okButton_->setText(WithMnemonics({fixedtext::AboutOk()}).front());
     connect(okButton_, &QPushButton::clicked, this, &QDialog::close);
-    setTabOrder(okButton_, webPageLabel_);
+    setTabOrder(okButton_, creditsLabel_);
 }
 
 void AboutBox::ApplyTexts() {
@@ -122,18 +127,25 @@ void AboutBox::ApplyTexts() {
     SetFittedText(versionLabel_, texts_.LanguageText(Text::Version));
     SetFittedText(authorLabel_, texts_.LanguageText(Text::Author));
     SetFittedText(rightsLabel_, texts_.LanguageText(Text::Rights));
+    SetFittedText(creditsLabel_, CreditsLink(texts_.LanguageIndex()));
 }
 
-bool AboutBox::IsWebAddress(const QString& address) {
-    const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+QString AboutBox::CreditsFile(const QString& gameFiles) {
+    if (gameFiles.isEmpty())
+        return {};
+    const QDir files(gameFiles);
+    for (const QString& relative :
+         {QStringLiteral("CREDITS.md"), QStringLiteral("../doc/tarvelo/CREDITS.md")}) {
+        const QFileInfo candidate(files.filePath(relative));
+        if (candidate.isFile())
+            return QDir::cleanPath(candidate.absoluteFilePath());
+    }
+    return {};
 }
 
-void AboutBox::OpenWebPage() {
-    if (IsWebAddress(WebPageAddress))
-        openUrl_(QUrl(WebPageAddress, QUrl::StrictMode));
+void AboutBox::OpenCredits() {
+    if (!creditsPath_.isEmpty())
+        openUrl_(QUrl::fromLocalFile(creditsPath_));
 }
 
 bool AboutBox::event(QEvent* event) {
@@ -145,21 +157,21 @@ bool AboutBox::event(QEvent* event) {
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
-    // The focus shows as a background behind the address, which moves nothing on the box.
-    if (watched == webPageLabel_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        webPageLabel_->setAutoFillBackground(event->type() == QEvent::FocusIn);
-    if (watched == webPageLabel_ && event->type() == QEvent::KeyPress) {
+    // The focus shows as a background behind the link, which moves nothing on the box.
+    if (watched == creditsLabel_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        creditsLabel_->setAutoFillBackground(event->type() == QEvent::FocusIn);
+    if (watched == creditsLabel_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            OpenWebPage();
+            OpenCredits();
             return true;
         }
     }
-    if (watched == webPageLabel_ && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == creditsLabel_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
-            webPageLabel_->rect().contains(mouse->position().toPoint())) {
-            OpenWebPage();
+            creditsLabel_->rect().contains(mouse->position().toPoint())) {
+            OpenCredits();
             return true;
         }
     }

@@ -50,8 +50,8 @@ QDialog* GameWindows::Dialog(MainWindow::Dialog which) {
     case D::About:
         return Built(about_, [this] {
             return std::make_unique<AboutBox>(
-                session_, folders_.GameFile(QString::fromLatin1(tarvelo::files::AboutPicture)), openUrl_,
-                &main_);
+                session_, folders_.GameFile(QString::fromLatin1(tarvelo::files::AboutPicture)),
+                AboutBox::CreditsFile(folders_.gameFiles), openUrl_, &main_);
         });
     case D::Rules:
         return Built(rules_, [this] {

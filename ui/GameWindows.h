@@ -21,8 +21,8 @@
 class GameWindows {
 public:
     // prompt: every message box. audio: nullptr for a silent game. random: nullptr for the
-    // clock-seeded generator. openUrl: how the about box opens the web page (the desktop's default
-    // handler when empty). Nothing is read until StartAndShow().
+    // clock-seeded generator. openUrl: how the about box opens the credits file (the desktop's
+    // default handler when empty). Nothing is read until StartAndShow().
     GameWindows(const GameFolders& folders, Prompt& prompt, GameAudio* audio,
                 tarvelo::RandomSource* random = nullptr, std::function<bool(const QUrl&)> openUrl = {});
     ~GameWindows();

@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"", "About ...", "Об игре"},
                     {"versionLabel", "Version 1.0", "Версия 1.0"},
                     {"authorLabel", "The Tarvelo developers", "Разработчики Tarvelo"},
-                    {"rightsLabel", "Licence: GNU GPL v3 or later", "Лицензия: GNU GPL v3 или новее"}}}),
+                    {"rightsLabel", "Licence: GNU GPL v3 or later", "Лицензия: GNU GPL v3 или новее"},
+                    {"creditsLabel", "Credits and licences", "Авторы и лицензии"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/Hosts.h"
 #include "ui/AboutBox.h"
-#include "ui/AppSettings.h"
 #include "ui/RulesViewer.h"
 
 #include <gtest/gtest.h>
@@ -352,10 +351,20 @@ TEST_F(RulesViewerTest, ShippedRulesFilesReadAsRichTextInTheirLanguage) {
 
 class AboutBoxTest : public ::testing::Test {
 protected:
-    AboutBoxTest() { about = make(QString()); }
-    std::unique_ptr<AboutBox> make(const QString& picture) {
-        return std::make_unique<AboutBox>(host, picture, [this](const QUrl& url) {
+    AboutBoxTest() {
+        credits = files.filePath("CREDITS.md");
+        QFile file(credits);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write("# Credits of this test\n") > 0);
+        file.close();
+        about = make(QString(), credits);
+    }
+    // Each address handed to the desktop is kept, with what the file it names holds, read as the
+    // desktop's viewer would read it.
+    std::unique_ptr<AboutBox> make(const QString& picture, const QString& creditsPath) {
+        return std::make_unique<AboutBox>(host, picture, creditsPath, [this](const QUrl& url) {
             opened.push_back(url);
+            QFile file(url.toLocalFile());
+            shown.push_back(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
             return true;
         });
     }
@@ -364,86 +373,141 @@ protected:
     }
     AppGuard app;
     support::FakeHost host;
+    QTemporaryDir files;
+    QString credits;
     std::vector<QUrl> opened;
+    std::vector<QString> shown;
     std::unique_ptr<AboutBox> about;
 };
 
-// The web page and the contact read as links: blue, underlined, with a pointer of their own.
-TEST_F(AboutBoxTest, TheAddressAndTheContactLookLikeLinks) {
-    EXPECT_EQ(child("webPageLabel")->text(), WebPageAddress);
-    EXPECT_EQ(child("contactLabel")->text(), ContactLine);
-    for (QLabel* link : {child("webPageLabel"), child("contactLabel")}) {
-        EXPECT_TRUE(link->font().underline());
-        EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+// The credits read as a link: blue, underlined, with a pointer of its own; no line of the box names
+// an address of the game, as it has none.
+TEST_F(AboutBoxTest, TheCreditsLookLikeALinkAndNoLineIsAnAddress) {
+    about->show();
+    EXPECT_EQ(child("creditsLabel")->text(), QStringLiteral("Credits and licences"));
+    EXPECT_TRUE(child("creditsLabel")->isVisible());
+    EXPECT_TRUE(child("creditsLabel")->font().underline());
+    EXPECT_EQ(child("creditsLabel")->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(child("creditsLabel")->cursor().shape(), Qt::DragMoveCursor);
+    for (const QLabel* line : about->findChildren<QLabel*>()) {
+        EXPECT_FALSE(line->text().contains(QLatin1Char('@'))) << line->text().toStdString();
+        EXPECT_FALSE(line->text().contains(QLatin1String("://"))) << line->text().toStdString();
+        EXPECT_FALSE(line->text().contains(QLatin1String("example"))) << line->text().toStdString();
     }
-    EXPECT_EQ(child("webPageLabel")->cursor().shape(), Qt::DragMoveCursor);
+    about->hide();
 }
 
 // The texts themselves are in the table of tests/dialogs/DialogTextsTest.
 TEST_F(AboutBoxTest, EachLineFitsItsLongerRussianText) {
     host.settings.SetLanguageIndex(2);
     about->show();
+    EXPECT_EQ(child("creditsLabel")->text(), QStringLiteral("Авторы и лицензии"));
     // Each line fits its text, and the box fits each line.
     EXPECT_EQ(child("authorLabel")->width(), child("authorLabel")->sizeHint().width());
-    for (QLabel* line : {child("versionLabel"), child("authorLabel"), child("rightsLabel")})
+    EXPECT_EQ(child("creditsLabel")->width(), child("creditsLabel")->sizeHint().width());
+    for (QLabel* line :
+         {child("versionLabel"), child("authorLabel"), child("rightsLabel"), child("creditsLabel")})
         EXPECT_LE(line->geometry().right(), about->width() - 8) << line->text().toStdString();
     about->hide();
 }
 
-// Tab moves the focus between the button and the address, and the one that has it shows it: the
-// address gets a frame it does not have otherwise. Enter on the address opens it, on the button closes.
+// Tab moves the focus between the button and the link, and the one that has it shows it: the link
+// gets a frame it does not have otherwise. Enter on the link opens the credits, on the button closes.
 TEST_F(AboutBoxTest, TabShowsTheFocusAndEnterActsOnWhatHasIt) {
     about->show();
     ASSERT_TRUE(support::ActivateAndWait(about.get()));
-    QLabel* address = child("webPageLabel");
+    QLabel* link = child("creditsLabel");
     ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>("okButton"));
-    const QImage unfocused = address->grab().toImage();
+    const QImage unfocused = link->grab().toImage();
     support::KeyOn(about.get(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), address);
-    EXPECT_NE(address->grab().toImage(), unfocused) << "the focus is not shown";
+    ASSERT_EQ(QApplication::focusWidget(), link);
+    EXPECT_NE(link->grab().toImage(), unfocused) << "the focus is not shown";
     support::KeyOn(about.get(), Qt::Key_Return);
     ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(credits));
     EXPECT_TRUE(about->isVisible());
     support::KeyOn(about.get(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>("okButton"));
-    EXPECT_EQ(address->grab().toImage(), unfocused);
+    EXPECT_EQ(link->grab().toImage(), unfocused);
     support::KeyOn(about.get(), Qt::Key_Return);
     EXPECT_FALSE(about->isVisible());
 }
 
-TEST_F(AboutBoxTest, ClickOnTheAddressOpensItAndOkCloses) {
+// A click on the link hands the desktop the local credits file, which is there to be read.
+TEST_F(AboutBoxTest, ClickOnTheLinkOpensTheCreditsFileAndOkCloses) {
     about->show();
-    QTest::mouseClick(child("webPageLabel"), Qt::LeftButton);
+    QTest::mouseClick(child("creditsLabel"), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl(WebPageAddress));
+    EXPECT_TRUE(opened[0].isLocalFile()) << opened[0].toString().toStdString();
+    EXPECT_EQ(opened[0].toLocalFile(), credits);
+    EXPECT_EQ(shown[0], QStringLiteral("# Credits of this test\n"));
     EXPECT_TRUE(about->isVisible());
-    QTest::mouseClick(child("contactLabel"), Qt::LeftButton); // the contact line is not a link
+    QTest::mouseClick(child("rightsLabel"), Qt::LeftButton); // the licence line is not a link
     EXPECT_EQ(opened.size(), 1u);
 
     QTest::mouseClick(child<QPushButton>("okButton"), Qt::LeftButton);
     EXPECT_FALSE(about->isVisible());
 }
 
-TEST(AboutBoxAddress, OnlyWebAddressesGoToTheBrowser) {
+// Without a credits file the box points to nothing: the link is left out, Tab does not reach it, and
+// Enter still closes.
+TEST_F(AboutBoxTest, WithoutACreditsFileTheLinkIsLeftOut) {
+    about = make(QString(), QString());
+    about->show();
+    ASSERT_TRUE(support::ActivateAndWait(about.get()));
+    EXPECT_FALSE(child("creditsLabel")->isVisible());
+    support::KeyOn(about.get(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), child("creditsLabel"));
+    support::KeyOn(about.get(), Qt::Key_Return);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(about->isVisible());
+}
+
+// The credits come from the runtime folder's copy beside the game's files, or from the documentation
+// folder of an installed tree (the game's files in share/tarvelo, the credits in share/doc/tarvelo).
+TEST(AboutBoxCredits, FoundBesideTheGameOrInTheInstalledDocumentation) {
     struct Row {
-        const char* address;
-        bool opens;
+        const char* name;
+        std::vector<const char*> files; // made under the tree, as files
+        std::vector<const char*> folders;
+        const char* expected; // relative to the tree; "" for none
     };
     const Row rows[] = {
-        {"https://tarvelo.example.org", true},
-        {"http://example.org/page?x=1", true},
-        {"HTTPS://EXAMPLE.ORG", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"ftp://example.org", false},
-        {"http://", false},
-        {"", false},
-        {"mailto:tarvelo@example.org", false},
-        {"/usr/bin/xterm", false},
+        {"runtime folder", {"share/tarvelo/CREDITS.md"}, {}, "share/tarvelo/CREDITS.md"},
+        {"installed", {"share/doc/tarvelo/CREDITS.md"}, {}, "share/doc/tarvelo/CREDITS.md"},
+        {"both: the game's own copy",
+         {"share/tarvelo/CREDITS.md", "share/doc/tarvelo/CREDITS.md"},
+         {},
+         "share/tarvelo/CREDITS.md"},
+        {"none", {"share/doc/tarvelo/copyright"}, {}, ""},
+        {"a folder of that name", {}, {"share/tarvelo/CREDITS.md", "share/doc/tarvelo/CREDITS.md"}, ""},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(AboutBox::IsWebAddress(QString::fromLatin1(row.address)), row.opens) << row.address;
-    EXPECT_TRUE(AboutBox::IsWebAddress(WebPageAddress));
+    for (const Row& row : rows) {
+        QTemporaryDir tree;
+        ASSERT_TRUE(tree.isValid());
+        const QDir root(tree.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("share/tarvelo")));
+        for (const char* folder : row.folders)
+            ASSERT_TRUE(root.mkpath(QLatin1String(folder)));
+        for (const char* name : row.files) {
+            ASSERT_TRUE(root.mkpath(QFileInfo(root.filePath(QLatin1String(name))).path()));
+            QFile file(root.filePath(QLatin1String(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString expected = *row.expected ? root.filePath(QLatin1String(row.expected)) : QString();
+        EXPECT_EQ(AboutBox::CreditsFile(root.filePath(QStringLiteral("share/tarvelo"))), expected)
+            << row.name;
+    }
+    EXPECT_EQ(AboutBox::CreditsFile(QString()), QString());
+}
+
+// The build lays the credits beside the program in its runtime folder, where `make run` starts it.
+TEST(AboutBoxCredits, TheRuntimeFolderHasItsCopy) {
+    const QString found = AboutBox::CreditsFile(QString::fromUtf8(buildpaths::GameDir()));
+    ASSERT_FALSE(found.isEmpty());
+    QFile shipped(found);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(shipped.readAll().startsWith("# Credits"));
 }
 
 TEST_F(AboutBoxTest, PictureComesFromItsFileOrIsLeftEmpty) {
@@ -453,11 +517,11 @@ TEST_F(AboutBoxTest, PictureComesFromItsFileOrIsLeftEmpty) {
     picture.fill(Qt::red);
     const QString path = folder.filePath("about.bmp");
     ASSERT_TRUE(picture.save(path, "BMP"));
-    about = make(path);
+    about = make(path, credits);
     ASSERT_FALSE(child("aboutPicture")->pixmap().isNull());
     EXPECT_EQ(child("aboutPicture")->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
 
-    about = make(folder.filePath("missing.bmp"));
+    about = make(folder.filePath("missing.bmp"), credits);
     EXPECT_TRUE(child("aboutPicture")->pixmap().isNull());
 }
 
