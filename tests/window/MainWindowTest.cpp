@@ -176,8 +176,12 @@ TEST_F(GameWindowTest, WonGameShowsThePictureThenOpensTheNextOne) {
     EXPECT_TRUE(onDisk.PictureOpened(1, 2));
     // The whole picture is on show, without digits.
     EXPECT_TRUE(Near(ShownAt(3, 3), PictureColor(1)));
+    QLabel* line = Label("statusLine");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), "Click or press Enter to go on");
     // The closing click only completes the game.
     ClickCell(2, 2);
+    EXPECT_FALSE(line->isVisible());
     EXPECT_FALSE(State().PendingWin);
     EXPECT_TRUE(Game().Registry().PictureOpened(1, 2));
     EXPECT_TRUE(Thumbnail(2)->isVisible());
@@ -340,6 +344,45 @@ TEST_F(GameWindowTest, EachOtherWindowIsBuiltOnlyWhenFirstNeeded) {
     AnswerNextModal([&shown](QWidget* modal) { shown = modal->objectName(); });
     Action("rulesAction")->trigger(); // no key reaches a window that is not on screen
     EXPECT_EQ(shown, "rulesViewer");
+}
+
+// With nobody registered the board area says how to begin, and F2 creates the first player; from
+// then on F2 starts a single game.
+TEST_F(GameWindowTest, AFirstStartSaysHowToBeginAndF2CreatesThePlayer) {
+    WriteRuntimeFolder(dir.path());
+    WritePlayers({}); // nobody yet
+    Start();
+    ASSERT_FALSE(Game().Registry().HasPlayers());
+    QLabel* line = Label("statusLine");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), "To begin, create a player: Game > New player (F2)");
+    Trigger("russianAction");
+    EXPECT_EQ(line->text(), QString::fromUtf8("Чтобы начать, создайте игрока: Игра > Новый игрок (F2)"));
+    Trigger("englishAction");
+
+    QString opened;
+    AnswerNextModal([&opened](QWidget* modal) {
+        opened = modal->objectName();
+        QTest::keyClicks(modal->focusWidget(), QStringLiteral("Anna"));
+        QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(modal->focusWidget(), QStringLiteral("secret"));
+        QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(modal->focusWidget(), QStringLiteral("secret"));
+        QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(ActivateAndWait(&Main()));
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    EXPECT_EQ(opened, "newPlayerDialog");
+    ASSERT_TRUE(Game().Registry().HasPlayers());
+    EXPECT_FALSE(line->isVisible());
+
+    AnswerNextModal([&opened](QWidget* modal) {
+        opened = modal->objectName();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(ActivateAndWait(&Main()));
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    EXPECT_EQ(opened, "choosePlayerDialog");
 }
 
 TEST_F(GameWindowTest, GameCommandsOpenTheirDialogsAndEndTheRunningMatch) {
