@@ -18,6 +18,9 @@ constexpr std::uint8_t ResolvedDepth = 255;
 constexpr int UnlimitedDepth = 100;
 // Boards up to this side are always solved to the end.
 constexpr int ExactSide = 6;
+// Free cells up to which a board larger than ExactSide is first tried to the end of the match: an
+// 8 x 8 position with 38 free cells takes some 100 ms, one with 40 up to a second.
+constexpr int ExactAttemptFree = 40;
 // How many positions the search visits between two looks at the clock (a power of two).
 constexpr std::uint64_t ClockInterval = 4096;
 
@@ -396,7 +399,7 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
     nodes_ = 0;
     aborted_ = false;
     timed_ = false;
-    deadline_ = std::chrono::steady_clock::now() + budget;
+    const auto start = std::chrono::steady_clock::now();
 
     // First order: as inside the search.
     const bool first = rootSide_ == PlaySide::First;
@@ -416,17 +419,32 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
         RootIteration(UnlimitedDepth, allChoices, out);
         return true;
     }
+    // The one-ply look-ahead always completes, so that a move is always named.
+    RootIteration(1, allChoices, out);
+    if (out.resolved)
+        return true;
+    timed_ = true;
+    // A search to the end of every line costs about as much as the deepest look-aheads, and with few
+    // enough free cells it fits the budget: it gets the first half, and what it leaves in the table
+    // stays valid for the look-aheads that follow when it does not finish.
     const int freeCount = std::popcount(free_);
-    for (int depth = 1; depth <= freeCount; ++depth) {
+    if (freeCount <= ExactAttemptFree) {
+        deadline_ = start + budget / 2;
+        Outcome trial = out;
+        if (RootIteration(UnlimitedDepth, allChoices, trial)) {
+            out = trial;
+            return true;
+        }
+        aborted_ = false;
+    }
+    deadline_ = start + budget;
+    for (int depth = 2; depth <= freeCount && !TimeIsUp(); ++depth) {
         Outcome trial = out;
         if (!RootIteration(depth, allChoices, trial))
             break;
         out = trial;
         if (out.resolved)
             return true;
-        timed_ = true; // the one-ply look-ahead always completes, so that a move is always named
-        if (TimeIsUp())
-            break;
     }
     return out.resolved;
 }
