@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -503,11 +504,33 @@ void GameSession::ShowResult(MatchResult result) {
 
 void GameSession::AskComputer() {
     const tarvelo::SearchRequest request = match_.ComputerRequest();
-    search_.Start(request, analysisSink_ != nullptr, [this](session::SearchAnswer answer) {
-        if (answer.account && analysisSink_ != nullptr)
-            answer.account->ReplayInto(*analysisSink_);
-        // The answer may come while a box or dialog is open: it is applied once that has closed.
-        Later([this, row = answer.row] { Apply(RunRule([&] { return match_.ComputerReply(row); })); });
+    const bool keepAccount = analysisSink_ != nullptr && !strongComputer_;
+    const bool strong = strongComputer_;
+    search_.Start([this, request, keepAccount, strong](session::SearchTools& tools) -> std::function<void()> {
+        int row = 0;
+        std::shared_ptr<tarvelo::RecordedAccount> account;
+        if (strong) {
+            // Best play for the computer's side: the row of an optimal cell of its column.
+            try {
+                const tarvelo::PlayPosition position = tarvelo::PlayPosition::FromBoard(
+                    request.board, request.colCount, tarvelo::PlaySide::Second, request.column, request.lead);
+                row = tools.Engine().Solve(position).FirstOptimal();
+            } catch (const std::invalid_argument&) {
+                row = 0; // a board the engine does not play: the match ends as the totals stand
+            }
+        } else {
+            if (keepAccount)
+                account = std::make_shared<tarvelo::RecordedAccount>();
+            row = tools.Opponent().ComputerMove(request.board, request.colCount, request.rowCount,
+                                                request.searchDepth, request.column, request.lead,
+                                                account.get());
+        }
+        return [this, row, account] {
+            if (account && analysisSink_ != nullptr)
+                account->ReplayInto(*analysisSink_);
+            // The answer may come while a box or dialog is open: it is applied once that has closed.
+            Later([this, row] { Apply(RunRule([&] { return match_.ComputerReply(row); })); });
+        };
     });
 }
 

@@ -106,6 +106,8 @@ public:
     // The score panel as the session has set it.
     QString LabelText(tarvelo::PanelLabel label) const;
     tarvelo::Rgb LabelColor(tarvelo::PanelLabel label) const;
+    // The computer's strength: false, the look-ahead its picture sets (the default); true, best play.
+    bool StrongComputer() const { return strongComputer_; }
     // Whether the skins may change now: only between matches.
     bool SkinsCanChange() const { return match_.State().MatchOver == 1; }
     // Whether picture 1..24 is open to the current player.
@@ -131,6 +133,8 @@ public:
     void BoardClick(std::optional<tarvelo::Cell> cell);
     // Game > Undo: what tarvelo::Match::Undo takes back (CurrentMatch().CanUndo() says whether it can).
     void Undo();
+    // Options > Computer. Never changes how pictures open.
+    void SetStrongComputer(bool strong) { strongComputer_ = strong; }
     // The Options > Sound switches; both are on at every start and never saved.
     void SwitchSfx(bool on) { sfxOn_ = on; }
     void SwitchMusic(bool on);
@@ -210,6 +214,7 @@ private:
     bool computerNamed_ = false; // the score panel's second name is the computer's, from a single game
     bool shutdownStarted_ = false;
     bool galleryShown_ = false;
+    bool strongComputer_ = false;
     int signedIn_ = 0; // the slot of the player signed in during this run; 0: nobody
     int skinInUse_ = 1;
     int ruleLoopLevel_ = 0;

@@ -4,25 +4,44 @@
 
 namespace session {
 
+namespace {
+
+// The best-play engine's table on the worker: 2^20 entries (16 MiB), made only when the coach or the
+// strong computer first asks.
+constexpr int EngineTableBits = 20;
+
+} // namespace
+
+tarvelo::ComputerOpponent& SearchTools::Opponent() {
+    if (!opponent_)
+        opponent_ = std::make_unique<tarvelo::ComputerOpponent>();
+    return *opponent_;
+}
+
+tarvelo::BestPlayEngine& SearchTools::Engine() {
+    if (!engine_)
+        engine_ = std::make_unique<tarvelo::BestPlayEngine>(EngineTableBits);
+    return *engine_;
+}
+
 SearchWorker::SearchWorker() = default;
 
 SearchWorker::~SearchWorker() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        jobs_.clear();
     }
     wake_.notify_one();
     if (thread_.joinable())
         thread_.join();
 }
 
-void SearchWorker::Start(const tarvelo::SearchRequest& request, bool keepAccount,
-                         std::function<void(SearchAnswer)> answered) {
-    answered_ = std::move(answered);
-    busy_ = true;
+void SearchWorker::Start(Job job) {
+    ++waiting_;
     {
         const std::lock_guard lock(mutex_);
-        job_ = Job{request, keepAccount, ++serial_};
+        jobs_.push_back({std::move(job), generation_});
     }
     if (!thread_.joinable())
         thread_ = std::thread([this] { Run(); });
@@ -30,38 +49,32 @@ void SearchWorker::Start(const tarvelo::SearchRequest& request, bool keepAccount
 }
 
 void SearchWorker::Abandon() {
-    ++serial_;
-    busy_ = false;
-    answered_ = nullptr;
+    ++generation_;
+    waiting_ = 0;
     const std::lock_guard lock(mutex_);
-    job_.reset(); // one not yet begun is not begun at all
+    jobs_.clear();
 }
 
 void SearchWorker::Run() {
-    // The search's working storage, made once on this thread and used by every search here.
-    auto opponent = std::make_unique<tarvelo::ComputerOpponent>();
+    SearchTools tools;
     for (;;) {
-        Job job;
+        Queued queued;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || job_.has_value(); });
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
             if (stopping_)
                 return;
-            job = std::move(*job_);
-            job_.reset();
+            queued = std::move(jobs_.front());
+            jobs_.pop_front();
         }
-        auto account = job.keepAccount ? std::make_unique<tarvelo::RecordedAccount>() : nullptr;
-        const tarvelo::SearchRequest& r = job.request;
-        const int row =
-            opponent->ComputerMove(r.board, r.colCount, r.rowCount, r.searchDepth, r.column, r.lead, account.get());
+        auto answer = std::make_shared<std::function<void()>>(queued.job(tools));
         // The answer goes to the worker's own thread; ThreadHandover's lock orders it for both sides.
-        auto answer = std::make_shared<SearchAnswer>(SearchAnswer{row, std::move(account)});
-        answers_.Post([this, serial = job.serial, answer] {
-            if (serial != serial_ || !answered_)
-                return; // abandoned, or a newer search is wanted
-            busy_ = false;
-            const std::function<void(SearchAnswer)> answered = std::exchange(answered_, nullptr);
-            answered(std::move(*answer));
+        answers_.Post([this, generation = queued.generation, answer] {
+            if (generation != generation_)
+                return; // abandoned
+            --waiting_;
+            if (*answer)
+                (*answer)();
         });
     }
 }
