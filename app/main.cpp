@@ -15,6 +15,7 @@
 #include "ui/DialogKeys.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
+#include "ui/GameOptions.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
 #include "ui/WindowPlacement.h"
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
         prompt.info(AlreadyRunningText(locations.playerFiles));
         return 0;
     }
-    const GameFolders folders{locations.gameFiles, locations.playerFiles, windowPlacement};
+    const GameFolders folders{locations.gameFiles, locations.playerFiles, windowPlacement,
+                              GameOptionsFile(windowPlacement)};
     SdlMusicPlayer player(sound);
     MusicController audio(
         sound, player, [&prompt](const QString& text) { prompt.error(text); }, folders.gameFiles);

@@ -11,6 +11,8 @@ struct GameFolders {
     QString playerFiles; // Opt.dat and Rec.dat
     // The file that keeps the main window's size between runs; empty: it is not kept.
     QString windowPlacement = {};
+    // The game's own options beside it (the computer's strength); empty: they are not kept.
+    QString gameOptions = {};
 
     // `relative` (such as "datas/fon.jpg") inside the game's own files.
     QString GameFile(const QString& relative) const { return QDir(gameFiles).filePath(relative); }

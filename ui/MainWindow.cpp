@@ -11,6 +11,7 @@
 #include "ui/BoardRenderer.h"
 #include "ui/FixedTexts.h"
 #include "ui/Fonts.h"
+#include "ui/GameOptions.h"
 #include "ui/Mnemonics.h"
 #include "ui/PictureControl.h"
 #include "ui/QtTexts.h"
@@ -230,6 +231,23 @@ void MainWindow::BuildMenu() {
         skins->addAction(item);
     }
     skinOneAction_->setChecked(true);
+    computerMenu_ = addMenu(optionsMenu_, "computerMenu", QStringLiteral("Computer"));
+    pictureStrengthAction_ = computerMenu_->addAction(QStringLiteral("As the picture sets it"), this,
+                                                      [this] { StrengthCommand(false); });
+    pictureStrengthAction_->setObjectName(QStringLiteral("pictureStrengthAction"));
+    strongAction_ = computerMenu_->addAction(QStringLiteral("Strong"), this, [this] { StrengthCommand(true); });
+    strongAction_->setObjectName(QStringLiteral("strongAction"));
+    auto* strengths = new QActionGroup(this);
+    strengths->setExclusive(true);
+    for (QAction* item : {pictureStrengthAction_, strongAction_}) {
+        item->setCheckable(true);
+        strengths->addAction(item);
+    }
+    {
+        const bool strong = ReadGameOptions(folders_.gameOptions).strongComputer;
+        session_.SetStrongComputer(strong);
+        (strong ? strongAction_ : pictureStrengthAction_)->setChecked(true);
+    }
     soundMenu_ = addMenu(optionsMenu_, "soundMenu", QStringLiteral("Sound"));
     sfxAction_ = soundMenu_->addAction(QStringLiteral("SFX"));
     sfxAction_->setObjectName(QStringLiteral("sfxAction"));
@@ -352,18 +370,21 @@ void MainWindow::ApplyLanguage() {
            {recordsAction_, text(Text::Records)},
            {exitAction_, text(Text::Exit)}});
     {
-        // The Options menu's three submenus and its full-screen item share one set of letters.
+        // The Options menu's four submenus and its full-screen item share one set of letters.
         const QStringList marked =
-            WithMnemonics({text(Text::LanguageMenu), text(Text::SkinsMenu), text(Text::SoundMenu),
-                           fixedtext::FullScreenItem(index)});
+            WithMnemonics({text(Text::LanguageMenu), text(Text::SkinsMenu), gametext::ComputerMenu(language),
+                           text(Text::SoundMenu), fixedtext::FullScreenItem(index)});
         languageMenu_->setTitle(marked[0]);
         skinsMenu_->setTitle(marked[1]);
-        soundMenu_->setTitle(marked[2]);
-        fullScreenAction_->setText(marked[3]);
+        computerMenu_->setTitle(marked[2]);
+        soundMenu_->setTitle(marked[3]);
+        fullScreenAction_->setText(marked[4]);
     }
     named({{englishAction_, fixedtext::EnglishItem()}, {russianAction_, fixedtext::RussianItem()}});
     named({{skinOneAction_, fixedtext::SkinItem(1)}, {skinTwoAction_, fixedtext::SkinItem(2)}});
     named({{sfxAction_, text(Text::Sfx)}, {musicAction_, text(Text::Music)}});
+    named({{pictureStrengthAction_, gametext::PictureStrengthItem(language)},
+           {strongAction_, gametext::StrongItem(language)}});
     named({{rulesAction_, text(Text::GameRules)}, {aboutAction_, text(Text::About)}});
 
     setWindowTitle(session_.LanguageText(Text::WindowTitle));
@@ -484,6 +505,15 @@ void MainWindow::SkinCommand(int skin) {
     headerPicture_->SetPicture(renderer_->KeyedHeader());
     boardArea_->SetMarginColor(renderer_->MarginColor());
     renderer_->ShowBackground();
+}
+
+void MainWindow::StrengthCommand(bool strong) {
+    session_.SetStrongComputer(strong);
+    GameOptions options;
+    options.strongComputer = strong;
+    QString why;
+    if (!folders_.gameOptions.isEmpty() && !WriteGameOptions(folders_.gameOptions, options, &why))
+        qWarning("tarvelo: the computer's strength is not kept for the next run: %s", qPrintable(why));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -124,6 +124,8 @@ private:
     void StatusLineFollows();
     void OptionsMenuOpening(); // the skins can change only between matches
     void SkinCommand(int skin);
+    // Options > Computer: the choice goes to the session and is kept for the next runs.
+    void StrengthCommand(bool strong);
     void ShowSkinInUse(); // the Skins submenu checks the skin in use
     void RulesCommand();
     void AboutCommand();
@@ -208,6 +210,9 @@ private:
     QMenu* skinsMenu_ = nullptr;
     QAction* skinOneAction_ = nullptr;
     QAction* skinTwoAction_ = nullptr;
+    QMenu* computerMenu_ = nullptr;
+    QAction* pictureStrengthAction_ = nullptr;
+    QAction* strongAction_ = nullptr;
     QMenu* soundMenu_ = nullptr;
     QAction* sfxAction_ = nullptr;
     QAction* musicAction_ = nullptr;

@@ -6,6 +6,7 @@
 #include "tests/fixtures/FullRegistry.h"
 
 #include "data/Settings.h"
+#include "match/BestPlay.h"
 #include "ui/Prompt.h"
 
 #include <QApplication>
@@ -383,6 +384,41 @@ TEST_F(GameWindowTest, AFirstStartSaysHowToBeginAndF2CreatesThePlayer) {
     ASSERT_TRUE(ActivateAndWait(&Main()));
     QTest::keyClick(&Main(), Qt::Key_F2);
     EXPECT_EQ(opened, "choosePlayerDialog");
+}
+
+// Options > Computer > Strong: the computer plays best play (an optimal cell by the engine), and the
+// choice is there again after a restart.
+TEST_F(GameWindowTest, TheStrongComputerPlaysBestAndTheChoiceSurvivesARestart) {
+    WriteRuntimeFolder(dir.path());
+    WriteRegistry({3});
+    Start();
+    EXPECT_TRUE(Action("pictureStrengthAction")->isChecked());
+    EXPECT_FALSE(Game().StrongComputer());
+    Trigger("strongAction");
+    EXPECT_TRUE(Action("strongAction")->isChecked());
+    EXPECT_TRUE(Game().StrongComputer());
+    Restart();
+    EXPECT_TRUE(Action("strongAction")->isChecked());
+    ASSERT_TRUE(Game().StrongComputer());
+
+    StartPicture(3, {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4, 6, 2, 6, 4, 3});
+    ASSERT_EQ(State().ColCount, 5);
+    tarvelo::BestPlayEngine engine(16);
+    for (int move = 0; move < 3 && Game().CurrentMatch().TakesMoves(); ++move) {
+        const tarvelo::Cell cell = Game().CurrentMatch().LegalCells().front();
+        // The position the computer answers: the player's cell taken, the computer in its column.
+        tarvelo::Board after = Board();
+        after[cell.column][cell.row] = tarvelo::CellTaken;
+        const int lead = State().SecondTotal - (State().FirstTotal + Board()[cell.column][cell.row]);
+        const tarvelo::BestPlay best = engine.Solve(
+            tarvelo::PlayPosition::FromBoard(after, 5, tarvelo::PlaySide::Second, cell.column, lead));
+        ClickCell(cell.column, cell.row);
+        if (best.optimal == 0)
+            break; // the column was used up: no answer
+        const tarvelo::MoveRecord reply = Game().CurrentMatch().History().back();
+        ASSERT_EQ(reply.side, tarvelo::Side::Second);
+        EXPECT_TRUE(best.optimal & (1u << (reply.cell.row - 1))) << "row " << reply.cell.row;
+    }
 }
 
 TEST_F(GameWindowTest, GameCommandsOpenTheirDialogsAndEndTheRunningMatch) {

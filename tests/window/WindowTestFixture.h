@@ -48,7 +48,9 @@ protected:
 
     // The eight windows on the test's folder; nothing is read yet.
     void Create() {
-        windows = std::make_unique<GameWindows>(GameFolders{dir.path(), dir.path()}, prompt, &audio, &random);
+        windows = std::make_unique<GameWindows>(
+            GameFolders{dir.path(), dir.path(), {}, Path(QStringLiteral("config/tarvelo/options.conf"))}, prompt,
+            &audio, &random);
     }
     // Start-up and the main window on screen.
     void Start() {
