@@ -3,6 +3,7 @@
 #include "data/PlayerFiles.h"
 #include "match/Progression.h"
 #include "media/audio/GameAudio.h"
+#include "session/GameTexts.h"
 #include "session/Prompt.h"
 #include "session/SessionView.h"
 
@@ -244,6 +245,7 @@ void GameSession::HideGallery() {
 }
 
 void GameSession::PrepareSingleGame() {
+    ForgetHint();
     RunRule([this] {
         match_.EndMatchWithoutResult();
         return MatchOutcome{};
@@ -261,6 +263,7 @@ void GameSession::PrepareSingleGame() {
 }
 
 void GameSession::PrepareTwoPlayers() {
+    ForgetHint();
     RunRule([this] {
         match_.EndMatchWithoutResult();
         return MatchOutcome{};
@@ -290,6 +293,40 @@ void GameSession::BoardClick(std::optional<tarvelo::Cell> cell) {
 
 void GameSession::Undo() {
     Apply(RunRule([&] { return match_.Undo(); }));
+}
+
+void GameSession::ForgetHint() {
+    ++position_;
+    if (hintShown_ && view_)
+        view_->ShowHint(std::nullopt, {}); // a hint holds for the position it was asked for
+    hintShown_ = false;
+}
+
+bool GameSession::CanHint() const {
+    const int size = match_.State().ColCount;
+    return match_.TakesMoves() && size >= 3 && size <= tarvelo::BestPlayMaxSide;
+}
+
+void GameSession::Hint() {
+    if (!CanHint())
+        return;
+    const tarvelo::MatchState& state = match_.State();
+    const tarvelo::Line line = match_.MoverLine();
+    const tarvelo::PlaySide side = line.side == Side::First ? tarvelo::PlaySide::First : tarvelo::PlaySide::Second;
+    const int lead = side == tarvelo::PlaySide::First ? state.Difference : -state.Difference;
+    const tarvelo::PlayPosition position =
+        tarvelo::PlayPosition::FromBoard(match_.CurrentBoard(), state.ColCount, side, line.index, lead);
+    const unsigned asked = position_;
+    search_.Start([this, position, asked](session::SearchTools& tools) -> std::function<void()> {
+        const tarvelo::BestPlay best = tools.Engine().Solve(position);
+        return [this, position, asked, best] {
+            if (asked != position_ || best.optimal == 0 || !view_)
+                return; // the position has changed meanwhile
+            hintShown_ = true;
+            view_->ShowHint(position.CellOf(best.FirstOptimal()),
+                            gametext::BestPlayOutcome(gametext::LanguageOf(LanguageIndex()), best.value, best.exact));
+        };
+    });
 }
 
 template <typename Command> MatchOutcome GameSession::RunRule(Command command) {
@@ -342,6 +379,8 @@ void GameSession::ResetScorePanel() {
 }
 
 void GameSession::Apply(const MatchOutcome& outcome) {
+    if (outcome.started != MatchOutcome::Start::None || !outcome.moves.empty() || !outcome.undone.empty())
+        ForgetHint();
     if (outcome.started != MatchOutcome::Start::None)
         ShowStart(outcome.started, values_.CurrentPicture);
     for (const tarvelo::MoveRecord& move : outcome.moves) {

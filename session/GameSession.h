@@ -133,6 +133,11 @@ public:
     void BoardClick(std::optional<tarvelo::Cell> cell);
     // Game > Undo: what tarvelo::Match::Undo takes back (CurrentMatch().CanUndo() says whether it can).
     void Undo();
+    // Game > Hint: best play for the side to move is searched on the searches' thread; the view is
+    // shown its best cell and what it leads to (SessionView::ShowHint), until the position changes.
+    // Does nothing unless CanHint().
+    void Hint();
+    bool CanHint() const;
     // Options > Computer. Never changes how pictures open.
     void SetStrongComputer(bool strong) { strongComputer_ = strong; }
     // The Options > Sound switches; both are on at every start and never saved.
@@ -165,6 +170,8 @@ private:
     void ShowStart(tarvelo::MatchOutcome::Start start, int picture);
     void CommitResult(tarvelo::MatchResult result);
     void ShowResult(tarvelo::MatchResult result);
+    // The position has changed: a hint on show or on its way no longer holds.
+    void ForgetHint();
     // The computer's reply is searched now, on the search's thread.
     void AskComputer();
     // `step` runs on this thread once the present call stack has unwound.
@@ -220,6 +227,8 @@ private:
     int ruleLoopLevel_ = 0;
     int nestedRuleCommands_ = 0;
     int stepsWaiting_ = 0;
+    unsigned position_ = 0;  // counts the changes of the position: a hint for an older one is dropped
+    bool hintShown_ = false;
     unsigned resultShowing_ = 0; // counts the matches started: a result box of an older one only shows
     bool failureSaid_[2] = {false, false}; // indexed by session::PlayerFile
     base::ThreadHandover replies_;        // the writing thread's outcomes arrive here, on this thread

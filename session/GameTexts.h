@@ -38,6 +38,19 @@ inline QString StrongItem(Language l) {
     return Pick(l, "Strong", "Сильный");
 }
 
+// What best play leads to for the side to move, from its own view: its final lead `value`; an
+// estimate (a look-ahead that did not reach the end) reads "about".
+inline QString BestPlayOutcome(Language l, int value, bool exact) {
+    if (!exact)
+        return Pick(l, "Best play: about %1", "Лучшая игра: примерно %1")
+            .arg(value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value));
+    if (value > 0)
+        return Pick(l, "Best play: you win by %1", "Лучшая игра: вы выигрываете на %1").arg(value);
+    if (value < 0)
+        return Pick(l, "Best play: you lose by %1", "Лучшая игра: вы проигрываете на %1").arg(-value);
+    return Pick(l, "Best play: ends level", "Лучшая игра: ничья");
+}
+
 // ---- signing in
 // The password field while the player signed in earlier in this run is chosen again.
 inline QString SignedIn(Language l) {

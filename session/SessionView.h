@@ -4,9 +4,12 @@
 // are players). The main window implements it; the session never reads anything back from it. Every
 // call comes after the session has changed and saved what it shows.
 
+#include "match/Board.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace tarvelo {
 
@@ -62,6 +65,9 @@ public:
     virtual void PlayersChanged() = 0;
     // The side to move has changed, or the match has ended: marks that follow the mover follow.
     virtual void MoverChanged() = 0;
+    // The coach's hint for the side to move: the best cell and what best play leads to; none (and an
+    // empty text) once the position has changed.
+    virtual void ShowHint(std::optional<tarvelo::Cell> cell, const QString& text) = 0;
     // A match has ended and its result is about to be shown.
     virtual void MatchEnding() = 0;
 

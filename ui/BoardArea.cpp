@@ -65,6 +65,16 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     const QRect source(QPoint(0, 0), board.boundedTo(screen_.size()));
     painter.drawImage(QRectF(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(source.size()) / ratio), screen_,
                       source);
+    if (!hint_.isEmpty() && event->rect().intersects(hint_)) {
+        // A soft green glow, unlike the keys' yellow outline: the cell best play takes.
+        const double s = stage_.scale;
+        const QRectF glow = QRectF(hint_).adjusted(6 * s, 6 * s, -7 * s, -7 * s);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(40, 220, 90, 110), 10 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawRoundedRect(glow, 6 * s, 6 * s);
+        painter.setPen(QPen(QColor(120, 255, 150), 3 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawRoundedRect(glow, 6 * s, 6 * s);
+    }
     if (!mark_.isEmpty() && event->rect().intersects(mark_)) {
         // A light line inside a dark one: seen on the pale and the dark skin and over a picture, and
         // unlike the dots of the mover's line, which are small squares.
@@ -94,6 +104,14 @@ void BoardArea::SetKeyboardMark(const QRect& rect, bool locked) {
     mark_ = rect;
     markLocked_ = locked;
     update(mark_);
+}
+
+void BoardArea::SetHintMark(const QRect& rect) {
+    if (rect == hint_)
+        return;
+    update(hint_);
+    hint_ = rect;
+    update(hint_);
 }
 
 bool BoardArea::OverChildControl(const QMouseEvent* event) const {

@@ -40,6 +40,9 @@ public:
     // thumbnail of the gallery; round a locked picture it is grey and broken, not yellow.
     void SetKeyboardMark(const QRect& rect, bool locked = false);
     QRect KeyboardMark() const { return mark_; }
+    // The coach's hint: a green glow inside `rect` (client coordinates), or none for an empty one.
+    void SetHintMark(const QRect& rect);
+    QRect HintMark() const { return hint_; }
     bool KeyboardMarkLocked() const { return markLocked_; }
 
 signals:
@@ -68,6 +71,7 @@ private:
     QImage screen_;
     QColor marginColor_ = Qt::black;
     QRect mark_;
+    QRect hint_;
     bool markLocked_ = false;
     bool pressed_ = false;
     bool painted_ = false;

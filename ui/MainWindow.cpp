@@ -61,10 +61,11 @@ MainWindow::MainWindow(GameSession& session, GameFolders folders)
     BuildMenu();
     statusLine_ = new QLabel(boardArea_);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
-    PlaceInLayout(statusLine_, QRect(40, 482, 480, 24));
+    // Low and thin: over the lowest row of a board it leaves the digits clear.
+    PlaceInLayout(statusLine_, QRect(40, 493, 480, 19));
     statusLine_->setAlignment(Qt::AlignCenter);
     statusLine_->setTextFormat(Qt::PlainText);
-    statusLine_->setFont(PanelNameFont(11));
+    statusLine_->setFont(PanelNameFont(10));
     statusLine_->setAttribute(Qt::WA_TransparentForMouseEvents); // a click there is a click on the board
     statusLine_->setAutoFillBackground(true);
     {
@@ -195,6 +196,9 @@ void MainWindow::BuildMenu() {
     undoAction_ = addAction(gameMenu_, "undoAction", QStringLiteral("Undo"), &MainWindow::UndoCommand);
     undoAction_->setShortcut(QKeySequence::Undo);
     undoAction_->setEnabled(false);
+    hintAction_ = addAction(gameMenu_, "hintAction", QStringLiteral("Hint"), &MainWindow::HintCommand);
+    hintAction_->setShortcut(QKeySequence(Qt::Key_H));
+    hintAction_->setEnabled(false);
     gameMenu_->addSeparator();
     recordsAction_ =
         addAction(gameMenu_, "recordsAction", QStringLiteral("Records"), &MainWindow::RecordsCommand);
@@ -367,6 +371,7 @@ void MainWindow::ApplyLanguage() {
            {singleGameAction_, text(Text::SingleGame)},
            {twoPlayersAction_, text(Text::TwoPlayers)},
            {undoAction_, gametext::UndoItem(language)},
+           {hintAction_, gametext::HintItem(language)},
            {recordsAction_, text(Text::Records)},
            {exitAction_, text(Text::Exit)}});
     {
@@ -430,7 +435,9 @@ void MainWindow::StatusLineFollows() {
     const tarvelo::Match& match = session_.CurrentMatch();
     const gametext::Language language = gametext::LanguageOf(session_.LanguageIndex());
     QString text;
-    if (match.State().PendingWin && match.State().SingleGameActive && !session_.GalleryShown())
+    if (!hintText_.isEmpty() && match.InPlay())
+        text = hintText_;
+    else if (match.State().PendingWin && match.State().SingleGameActive && !session_.GalleryShown())
         text = gametext::GoOnAfterWin(language);
     else if (!session_.Registry().HasPlayers() && !match.InPlay())
         text = gametext::FirstStartGuide(language, session_.LanguageText(Text::GameMenu),
@@ -449,6 +456,17 @@ void MainWindow::GameMenuOpening() {
 
 void MainWindow::CoachCommandsFollow() {
     undoAction_->setEnabled(session_.CurrentMatch().CanUndo());
+    hintAction_->setEnabled(session_.CanHint());
+}
+
+void MainWindow::HintCommand() {
+    session_.Hint();
+}
+
+void MainWindow::ShowHint(std::optional<tarvelo::Cell> cell, const QString& text) {
+    hintText_ = text;
+    boardArea_->SetHintMark(cell ? renderer_->CellRect(*cell) : QRect());
+    StatusLineFollows();
 }
 
 void MainWindow::UndoCommand() {

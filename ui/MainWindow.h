@@ -85,6 +85,7 @@ private:
     void StartAnimation() override;
     void StopAnimation() override;
     void MatchEnding() override { HideKeyboardMarks(); } // the result is seen without the keys' mark
+    void ShowHint(std::optional<tarvelo::Cell> cell, const QString& text) override;
     void MoverChanged() override {
         KeyboardFollowsTheMatch();
         CoachCommandsFollow();
@@ -117,6 +118,7 @@ private:
     void TwoPlayersCommand();
     void RecordsCommand();
     void UndoCommand();
+    void HintCommand();
     // The coach's commands are enabled where they can act: after every move and as the menu opens.
     void CoachCommandsFollow();
     // The line at the foot of the board area: how to begin while there is no player, how to go on
@@ -193,6 +195,7 @@ private:
     QLabel* differenceLabel_ = nullptr;
     QFrame* differenceFrame_ = nullptr; // sunken frame around the difference
     QLabel* statusLine_ = nullptr;      // at the foot of the board area
+    QString hintText_;                  // what the hint on show says; empty: none
     std::array<QLabel*, tarvelo::CategoryCount> galleryHeadings_{};
     std::array<PictureControl*, tarvelo::PictureCount + 1> thumbnails_{}; // thumbnails_[k]: picture k, 1..24
 
@@ -202,6 +205,7 @@ private:
     QAction* twoPlayersAction_ = nullptr;
     QAction* recordsAction_ = nullptr;
     QAction* undoAction_ = nullptr;
+    QAction* hintAction_ = nullptr;
     QAction* exitAction_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;

@@ -45,10 +45,16 @@ public:
     void StopAnimation() override {}
     void MatchEnding() override {}
     void MoverChanged() override {}
+    void ShowHint(std::optional<tarvelo::Cell> cell, const QString& text) override {
+        hintCell = cell;
+        hintText = text;
+    }
     void ShowGallery() override { ++galleryShowings; }
     void HideGallery() override { ++galleryHidings; }
 
     std::map<PanelLabel, QString> texts;
+    std::optional<tarvelo::Cell> hintCell;
+    QString hintText;
     int languageChanges = 0, playerChanges = 0, galleryShowings = 0, galleryHidings = 0;
 };
 

@@ -4,6 +4,8 @@
 
 #include "tests/window/WindowTestFixture.h"
 
+#include "match/BestPlay.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -265,6 +267,49 @@ TEST_F(KeyboardTest, UndoRestoresTheBoardAndTotalsInBothModes) {
     EXPECT_EQ(Label("secondTotalLabel")->text(), "0");
     EXPECT_EQ(Images().BoardImage, start);
     EXPECT_TRUE(Game().CurrentMatch().History().empty());
+}
+
+// H marks an optimal cell for the side to move, as the engine names them, and says what best play
+// leads to; the mark goes with the next move. In a two-player match it hints for the side to move.
+TEST_F(KeyboardTest, HintMarksAnOptimalCellForTheSideToMove) {
+    WriteRuntimeFolder(dir.path());
+    WritePlayers({"Anna", "Boris"});
+    Start();
+    random.Script(DigitsOf({"93172", "48265", "71934", "26849", "58317"}));
+    StartTwoPlayers();
+    ShowAndFocus();
+    tarvelo::BestPlayEngine engine(16);
+    const auto expectHint = [&] {
+        const tarvelo::Match& match = Game().CurrentMatch();
+        const tarvelo::Line line = match.MoverLine();
+        const tarvelo::PlaySide side = line.side == tarvelo::Side::First ? tarvelo::PlaySide::First
+                                                                           : tarvelo::PlaySide::Second;
+        const int lead = side == tarvelo::PlaySide::First ? State().Difference : -State().Difference;
+        const tarvelo::PlayPosition position = tarvelo::PlayPosition::FromBoard(Board(), 5, side, line.index, lead);
+        const tarvelo::BestPlay best = engine.Solve(position);
+        Key(Qt::Key_H);
+        ASSERT_TRUE(WaitFor([&] { return !Area()->HintMark().isEmpty(); }));
+        bool optimal = false;
+        for (int choice = 1; choice <= 5; ++choice)
+            if (best.optimal & (1u << (choice - 1))) {
+                const tarvelo::Cell cell = position.CellOf(choice);
+                optimal = optimal || Area()->HintMark() == CellRect(cell.column, cell.row);
+            }
+        EXPECT_TRUE(optimal);
+        QLabel* line2 = Label("statusLine");
+        EXPECT_TRUE(line2->isVisible());
+        const QString expected = best.value > 0   ? QStringLiteral("Best play: you win by %1").arg(best.value)
+                                 : best.value < 0 ? QStringLiteral("Best play: you lose by %1").arg(-best.value)
+                                                  : QStringLiteral("Best play: ends level");
+        EXPECT_EQ(line2->text(), expected);
+    };
+    expectHint();
+    Key(Qt::Key_Right); // the cursor
+    Key(Qt::Key_Return); // a move: the hint is gone
+    EXPECT_TRUE(Area()->HintMark().isEmpty());
+    EXPECT_FALSE(Label("statusLine")->isVisible());
+    ASSERT_FALSE(State().FirstSideToMove);
+    expectHint(); // now for the second player
 }
 
 TEST_F(KeyboardTest, ThumbnailsAreChosenWithTheArrowsLockedOnesIncluded) {
