@@ -302,6 +302,25 @@ void GameSession::ForgetHint() {
     hintShown_ = false;
 }
 
+bool GameSession::CanReview() const {
+    const int size = match_.State().ColCount;
+    return !match_.InPlay() && !match_.ComputerThinking() && !match_.History().empty() && size >= 3 &&
+           size <= tarvelo::BestPlayMaxSide;
+}
+
+void GameSession::Review(std::function<void(std::shared_ptr<const tarvelo::MatchReview>)> done) {
+    if (!CanReview())
+        return;
+    const tarvelo::Board board = match_.CurrentBoard();
+    const int size = match_.State().ColCount;
+    const std::vector<tarvelo::MoveRecord> history = match_.History();
+    search_.Start([board, size, history, done](session::SearchTools& tools) -> std::function<void()> {
+        auto review = std::make_shared<const tarvelo::MatchReview>(
+            tarvelo::ReviewMatch(tools.Engine(), board, size, history));
+        return [done, review] { done(review); };
+    });
+}
+
 bool GameSession::CanHint() const {
     const int size = match_.State().ColCount;
     return match_.TakesMoves() && size >= 3 && size <= tarvelo::BestPlayMaxSide;

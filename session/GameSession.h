@@ -17,6 +17,7 @@
 #include "data/Settings.h"
 #include "match/Match.h"
 #include "match/Random.h"
+#include "match/Review.h"
 #include "match/Search.h"
 #include "base/ThreadHandover.h"
 #include "session/GameHost.h"
@@ -138,6 +139,10 @@ public:
     // Does nothing unless CanHint().
     void Hint();
     bool CanHint() const;
+    // Game > Review: the review of the match that has ended, made on the searches' thread; `done`
+    // runs on this thread with it (nothing when the game ends first). Does nothing unless CanReview().
+    void Review(std::function<void(std::shared_ptr<const tarvelo::MatchReview>)> done);
+    bool CanReview() const;
     // Options > Computer. Never changes how pictures open.
     void SetStrongComputer(bool strong) { strongComputer_ = strong; }
     // The Options > Sound switches; both are on at every start and never saved.

@@ -28,6 +28,10 @@ inline QString HintItem(Language l) {
 inline QString ReviewItem(Language l) {
     return Pick(l, "Review", "Разбор партии");
 }
+// Offered with the result of a match.
+inline QString ReviewOffer(Language l) {
+    return Pick(l, "R: review the match", "R: разбор партии");
+}
 inline QString ComputerMenu(Language l) {
     return Pick(l, "Computer", "Компьютер");
 }
@@ -49,6 +53,39 @@ inline QString BestPlayOutcome(Language l, int value, bool exact) {
     if (value < 0)
         return Pick(l, "Best play: you lose by %1", "Лучшая игра: вы проигрываете на %1").arg(-value);
     return Pick(l, "Best play: ends level", "Лучшая игра: ничья");
+}
+
+// ---- the review of a match
+inline QString ReviewTitle(Language l) {
+    return Pick(l, "Review of the match", "Разбор партии");
+}
+inline QString ReviewColumns(Language l, int column) {
+    static const char* const english[] = {"Move", "Player", "Cell", "Digit", "Cost", "Best cell"};
+    static const char* const russian[] = {"Ход", "Игрок", "Клетка", "Цифра", "Потеря", "Лучшая клетка"};
+    return Pick(l, english[column], russian[column]);
+}
+inline QString CellName(Language l, int column, int row) {
+    return Pick(l, "column %1, row %2", "столбец %1, строка %2").arg(column).arg(row);
+}
+// The value from the first side's view, signed; an estimate marked with "≈".
+inline QString ReviewValue(int value, bool exact) {
+    const QString number = value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value);
+    return exact ? number : QStringLiteral("≈") + number;
+}
+inline QString ReviewSummary(Language l, const QString& first, const QString& opening, const QString& final) {
+    return Pick(l, "Best play at the start: %2 for %1. The match ended %3.",
+                "Лучшая игра в начале: %2 для игрока %1. Партия окончилась: %3.")
+        .arg(first, opening, final);
+}
+inline QString ReviewKeys(Language l) {
+    return Pick(l, "The arrows step through the match; the costliest moves are marked.",
+                "Стрелки ведут по ходам партии; самые дорогие ошибки отмечены.");
+}
+inline QString ReviewLegend(Language l) {
+    return Pick(l, "Blue: the move played. Green: a best move.", "Синим: сделанный ход. Зелёным: лучший ход.");
+}
+inline QString ReviewThinking(Language l) {
+    return Pick(l, "Reviewing the match…", "Разбор партии…");
 }
 
 // ---- signing in

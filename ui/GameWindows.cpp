@@ -53,6 +53,8 @@ QDialog* GameWindows::Dialog(MainWindow::Dialog which) {
                 session_, folders_.GameFile(QString::fromLatin1(tarvelo::files::AboutPicture)),
                 AboutBox::CreditsFile(folders_.gameFiles), openUrl_, &main_);
         });
+    case D::Review:
+        return Built(review_, [this] { return std::make_unique<ReviewWindow>(&main_); });
     case D::Rules:
         return Built(rules_, [this] {
             return std::make_unique<RulesViewer>(session_, prompt_, folders_.gameFiles, &main_);

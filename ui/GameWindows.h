@@ -12,6 +12,7 @@
 #include "ui/MainWindow.h"
 #include "ui/NewPlayerDialog.h"
 #include "ui/RecordsDialog.h"
+#include "ui/ReviewWindow.h"
 #include "ui/RulesViewer.h"
 #include "ui/TwoPlayerDialog.h"
 
@@ -55,4 +56,5 @@ private:
     std::unique_ptr<ChoosePlayerDialog> choosePlayer_;
     std::unique_ptr<AboutBox> about_;
     std::unique_ptr<RulesViewer> rules_;
+    std::unique_ptr<ReviewWindow> review_;
 };

@@ -15,9 +15,12 @@
 #include "ui/Mnemonics.h"
 #include "ui/PictureControl.h"
 #include "ui/QtTexts.h"
+#include "ui/ReviewWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFrame>
@@ -199,6 +202,9 @@ void MainWindow::BuildMenu() {
     hintAction_ = addAction(gameMenu_, "hintAction", QStringLiteral("Hint"), &MainWindow::HintCommand);
     hintAction_->setShortcut(QKeySequence(Qt::Key_H));
     hintAction_->setEnabled(false);
+    reviewAction_ = addAction(gameMenu_, "reviewAction", QStringLiteral("Review"), &MainWindow::ReviewCommand);
+    reviewAction_->setShortcut(QKeySequence(Qt::Key_R));
+    reviewAction_->setEnabled(false);
     gameMenu_->addSeparator();
     recordsAction_ =
         addAction(gameMenu_, "recordsAction", QStringLiteral("Records"), &MainWindow::RecordsCommand);
@@ -367,23 +373,25 @@ void MainWindow::ApplyLanguage() {
     const auto text = [this](int entry) { return session_.LanguageText(entry); };
     titled({{gameMenu_, Text::GameMenu}, {optionsMenu_, Text::OptionsMenu}, {helpMenu_, Text::HelpMenu}});
     const gametext::Language language = gametext::LanguageOf(index);
+    // The coach's items come last in the choice of letters: the older items keep theirs.
     named({{newPlayerAction_, text(Text::NewPlayer)},
            {singleGameAction_, text(Text::SingleGame)},
            {twoPlayersAction_, text(Text::TwoPlayers)},
+           {recordsAction_, text(Text::Records)},
+           {exitAction_, text(Text::Exit)},
            {undoAction_, gametext::UndoItem(language)},
            {hintAction_, gametext::HintItem(language)},
-           {recordsAction_, text(Text::Records)},
-           {exitAction_, text(Text::Exit)}});
+           {reviewAction_, gametext::ReviewItem(language)}});
     {
         // The Options menu's four submenus and its full-screen item share one set of letters.
         const QStringList marked =
-            WithMnemonics({text(Text::LanguageMenu), text(Text::SkinsMenu), gametext::ComputerMenu(language),
-                           text(Text::SoundMenu), fixedtext::FullScreenItem(index)});
+            WithMnemonics({text(Text::LanguageMenu), text(Text::SkinsMenu), text(Text::SoundMenu),
+                           fixedtext::FullScreenItem(index), gametext::ComputerMenu(language)});
         languageMenu_->setTitle(marked[0]);
         skinsMenu_->setTitle(marked[1]);
-        computerMenu_->setTitle(marked[2]);
-        soundMenu_->setTitle(marked[3]);
-        fullScreenAction_->setText(marked[4]);
+        soundMenu_->setTitle(marked[2]);
+        fullScreenAction_->setText(marked[3]);
+        computerMenu_->setTitle(marked[4]);
     }
     named({{englishAction_, fixedtext::EnglishItem()}, {russianAction_, fixedtext::RussianItem()}});
     named({{skinOneAction_, fixedtext::SkinItem(1)}, {skinTwoAction_, fixedtext::SkinItem(2)}});
@@ -435,13 +443,18 @@ void MainWindow::StatusLineFollows() {
     const tarvelo::Match& match = session_.CurrentMatch();
     const gametext::Language language = gametext::LanguageOf(session_.LanguageIndex());
     QString text;
+    const bool boardShown = !session_.GalleryShown();
     if (!hintText_.isEmpty() && match.InPlay())
         text = hintText_;
-    else if (match.State().PendingWin && match.State().SingleGameActive && !session_.GalleryShown())
-        text = gametext::GoOnAfterWin(language);
+    else if (match.State().PendingWin && match.State().SingleGameActive && boardShown)
+        text = gametext::GoOnAfterWin(language) + QStringLiteral("   ·   ") + gametext::ReviewOffer(language);
     else if (!session_.Registry().HasPlayers() && !match.InPlay())
         text = gametext::FirstStartGuide(language, session_.LanguageText(Text::GameMenu),
                                          session_.LanguageText(Text::NewPlayer));
+    else if (boardShown && session_.CanReview() && match.State().MatchOver == 1 &&
+             !match.State().SingleGameActive && !match.State().TwoPlayerActive && !match.History().empty() &&
+             reviewOffered_)
+        text = gametext::ReviewOffer(language);
     statusLine_->setText(text);
     statusLine_->setVisible(!text.isEmpty());
     statusLine_->raise();
@@ -457,6 +470,28 @@ void MainWindow::GameMenuOpening() {
 void MainWindow::CoachCommandsFollow() {
     undoAction_->setEnabled(session_.CurrentMatch().CanUndo());
     hintAction_->setEnabled(session_.CanHint());
+    reviewAction_->setEnabled(session_.CanReview());
+}
+
+void MainWindow::ReviewCommand() {
+    if (!session_.CanReview())
+        return;
+    const QString first = QString::fromStdString(session_.CurrentMatch().FirstName());
+    const QString second = session_.CurrentMatch().SecondName().empty()
+                               ? session_.LanguageText(Text::Computer)
+                               : QString::fromStdString(session_.CurrentMatch().SecondName());
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    session_.Review([this, first, second](std::shared_ptr<const tarvelo::MatchReview> review) {
+        QApplication::restoreOverrideCursor();
+        // Shown once this answer has returned: the window's own loop runs outside the hand-over.
+        QTimer::singleShot(0, this, [this, review, first, second] {
+            auto* window = dialogs_ ? qobject_cast<ReviewWindow*>(dialogs_(Dialog::Review)) : nullptr;
+            if (window == nullptr)
+                return;
+            window->SetReview(review, first, second, gametext::LanguageOf(session_.LanguageIndex()));
+            window->exec();
+        });
+    });
 }
 
 void MainWindow::HintCommand() {

@@ -46,7 +46,7 @@ public:
     ~MainWindow() override;
 
     // The dialogs the menu commands show.
-    enum class Dialog { NewPlayer, Records, TwoPlayers, ChoosePlayer, About, Rules };
+    enum class Dialog { NewPlayer, Records, TwoPlayers, ChoosePlayer, About, Rules, Review };
     // Where a command gets its dialog: `dialog` builds it the first time it is asked for and returns
     // the same one after that (nullptr: the command shows nothing). A dialog a player never opens is
     // never built, and its widgets, fonts and texts take no memory.
@@ -84,7 +84,10 @@ private:
     void ResetAnimationPhase() override;
     void StartAnimation() override;
     void StopAnimation() override;
-    void MatchEnding() override { HideKeyboardMarks(); } // the result is seen without the keys' mark
+    void MatchEnding() override {
+        HideKeyboardMarks(); // the result is seen without the keys' mark
+        reviewOffered_ = true;
+    }
     void ShowHint(std::optional<tarvelo::Cell> cell, const QString& text) override;
     void MoverChanged() override {
         KeyboardFollowsTheMatch();
@@ -119,6 +122,7 @@ private:
     void RecordsCommand();
     void UndoCommand();
     void HintCommand();
+    void ReviewCommand();
     // The coach's commands are enabled where they can act: after every move and as the menu opens.
     void CoachCommandsFollow();
     // The line at the foot of the board area: how to begin while there is no player, how to go on
@@ -196,6 +200,7 @@ private:
     QFrame* differenceFrame_ = nullptr; // sunken frame around the difference
     QLabel* statusLine_ = nullptr;      // at the foot of the board area
     QString hintText_;                  // what the hint on show says; empty: none
+    bool reviewOffered_ = false;        // the board of a match that has ended is on show
     std::array<QLabel*, tarvelo::CategoryCount> galleryHeadings_{};
     std::array<PictureControl*, tarvelo::PictureCount + 1> thumbnails_{}; // thumbnails_[k]: picture k, 1..24
 
@@ -206,6 +211,7 @@ private:
     QAction* recordsAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* hintAction_ = nullptr;
+    QAction* reviewAction_ = nullptr;
     QAction* exitAction_ = nullptr;
     QMenu* optionsMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;

@@ -28,6 +28,7 @@ void MainWindow::ComposeBoard(bool repaintEachCell) {
 }
 
 void MainWindow::ResetWorkingPicture() {
+    reviewOffered_ = false;
     renderer_->ResetWorkingPicture();
 }
 
@@ -40,6 +41,7 @@ void MainWindow::ShowWorkingPicture() {
 }
 
 void MainWindow::LayoutBoard() {
+    reviewOffered_ = false;
     HideKeyboardMarks(); // a new board: until the first key press of its match
     renderer_->LayoutBoard();
 }

@@ -5,11 +5,13 @@
 #include "tests/window/WindowTestFixture.h"
 
 #include "match/BestPlay.h"
+#include "ui/ReviewWindow.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -310,6 +312,53 @@ TEST_F(KeyboardTest, HintMarksAnOptimalCellForTheSideToMove) {
     EXPECT_FALSE(Label("statusLine")->isVisible());
     ASSERT_FALSE(State().FirstSideToMove);
     expectHint(); // now for the second player
+}
+
+// After a match, R opens its review: a row for every move, costs that add up to what the opening
+// promised less what came, and the arrows step through the match.
+TEST_F(KeyboardTest, TheReviewOfAFinishedMatchStepsThroughItsMoves) {
+    WriteRuntimeFolder(dir.path());
+    WritePlayers({"Anna", "Boris"});
+    Start();
+    random.Script(DigitsOf({"93172", "48265", "71934", "26849", "58317"}));
+    StartTwoPlayers();
+    ShowAndFocus();
+    EXPECT_FALSE(Action("reviewAction")->isEnabled());
+    for (int move = 0; move < 25 && Game().CurrentMatch().TakesMoves(); ++move) {
+        Key(Qt::Key_Down); // the cursor, where it is
+        Key(Qt::Key_Return);
+    }
+    ASSERT_FALSE(State().TwoPlayerActive) << "the match has ended";
+    EXPECT_EQ(Label("statusLine")->text(), "R: review the match");
+    const std::size_t moves = Game().CurrentMatch().History().size();
+
+    bool checked = false;
+    AnswerNextModal([&](QWidget* modal) {
+        auto* window = qobject_cast<ReviewWindow*>(modal);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), "Review of the match");
+        const tarvelo::MatchReview* review = window->Review();
+        ASSERT_NE(review, nullptr);
+        ASSERT_EQ(review->moves.size(), moves);
+        EXPECT_EQ(modal->findChild<QTableWidget*>(QStringLiteral("reviewTable"))->rowCount(), int(moves));
+        ASSERT_TRUE(review->AllExact());
+        int first = 0, second = 0;
+        for (const tarvelo::ReviewedMove& m : review->moves)
+            (m.move.side == tarvelo::Side::First ? first : second) += m.cost;
+        EXPECT_EQ(first - second, review->values.front() - State().Difference);
+        EXPECT_EQ(window->Step(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        EXPECT_EQ(window->Step(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        EXPECT_EQ(window->Step(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        EXPECT_EQ(window->Step(), int(moves));
+        checked = true;
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    Key(Qt::Key_R);
+    ASSERT_TRUE(WaitFor([&] { return checked; }, 10000));
 }
 
 TEST_F(KeyboardTest, ThumbnailsAreChosenWithTheArrowsLockedOnesIncluded) {

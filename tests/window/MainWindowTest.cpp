@@ -179,7 +179,7 @@ TEST_F(GameWindowTest, WonGameShowsThePictureThenOpensTheNextOne) {
     EXPECT_TRUE(Near(ShownAt(3, 3), PictureColor(1)));
     QLabel* line = Label("statusLine");
     EXPECT_TRUE(line->isVisible());
-    EXPECT_EQ(line->text(), "Click or press Enter to go on");
+    EXPECT_EQ(line->text(), "Click or press Enter to go on   ·   R: review the match");
     // The closing click only completes the game.
     ClickCell(2, 2);
     EXPECT_FALSE(line->isVisible());
