@@ -28,6 +28,9 @@ inline constexpr int BestPlayMaxSide = 8;
 // Time budget of a search on 7 x 7 and 8 x 8 when the caller gives none. Enough for 9 to 11 plies
 // of look-ahead on an 8 x 8 opening on one core, and short enough for a hint to feel immediate.
 inline constexpr std::chrono::milliseconds BestPlayDefaultBudget{300};
+// Time budget of a whole review when the caller gives none: the review of an 8 x 8 match stays
+// under 3 s. A review of a board up to 6 x 6 is exact and does not use it.
+inline constexpr std::chrono::milliseconds BestPlayReviewBudget{2500};
 
 enum class PlaySide : std::uint8_t {
     First,  // takes in row `line`, chooses the column
@@ -105,8 +108,10 @@ struct ChoiceValues {
 // is emptied whenever a position names another digit for a cell than the engine has seen there.
 class BestPlayEngine {
 public:
-    // A table of 2^tableBits entries of 16 bytes (2^21: 32 MiB). tableBits is clamped to 10..26.
-    explicit BestPlayEngine(int tableBits = 21);
+    // A table of 2^tableBits entries of 16 bytes, clamped to 10..26. The default, 2^18 (4 MiB), was
+    // the fastest on the 6 x 6 opening and on reviews: the search waits on memory more than it
+    // computes, and a larger table saves a few positions at the price of slower look-ups.
+    explicit BestPlayEngine(int tableBits = 18);
     ~BestPlayEngine();
     BestPlayEngine(const BestPlayEngine&) = delete;
     BestPlayEngine& operator=(const BestPlayEngine&) = delete;
@@ -128,7 +133,7 @@ public:
     // The cost of move k (its mover's view) is result[k].value + result[k + 1].value: the value the
     // best move keeps minus the value left after the move played, -result[k + 1].value.
     std::vector<BestPlay> Review(const PlayPosition& start, std::span<const int> played,
-                                 std::chrono::milliseconds budget = std::chrono::milliseconds{3000});
+                                 std::chrono::milliseconds budget = BestPlayReviewBudget);
 
 private:
     struct Entry;
