@@ -44,7 +44,8 @@ std::vector<int> PlayMatch(PlayPosition position, bool bestPlay, BestPlayEngine&
             int largest = 0;
             for (int k = 1; k <= position.size; ++k) {
                 const tarvelo::Cell cell = position.CellOf(k);
-                if (position.IsFree(cell.column, cell.row) && position.Digit(cell.column, cell.row) > largest) {
+                if (position.IsFree(cell.column, cell.row) &&
+                    position.Digit(cell.column, cell.row) > largest) {
                     largest = position.Digit(cell.column, cell.row);
                     choice = k;
                 }
@@ -74,7 +75,8 @@ void BestMoveOfOpening(benchmark::State& state) {
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["nodes"] = static_cast<double>(nodes) / iterations;
-    state.counters["nodes_per_s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+    state.counters["nodes_per_s"] =
+        benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
     state.counters["depth"] = depthSum / iterations;
     state.counters["exact_share"] = exactCount / iterations;
 }

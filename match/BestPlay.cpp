@@ -37,13 +37,13 @@ enum Bound : std::uint8_t { ExactBound, LowerBound, UpperBound };
 // which within one set of digits determine the rest of the match.
 struct BestPlayEngine::Entry {
     std::uint64_t freeCells;
-    std::int16_t value;       // remainder value, mover's view, of the kind `bound` says
-    std::uint8_t lineSide;    // line (0-based) | 8 for the second side
+    std::int16_t value;    // remainder value, mover's view, of the kind `bound` says
+    std::uint8_t lineSide; // line (0-based) | 8 for the second side
     std::uint8_t bound;
-    std::uint8_t depth;       // ply limit it was searched to, ResolvedDepth when no limit cut it
-    std::uint8_t move;        // best or refuting choice (0-based)
-    std::uint8_t generation;  // 0: never written; other than generation_: left over, empty
-    std::uint8_t weight;      // free cells: the size of the work the entry saves
+    std::uint8_t depth;      // ply limit it was searched to, ResolvedDepth when no limit cut it
+    std::uint8_t move;       // best or refuting choice (0-based)
+    std::uint8_t generation; // 0: never written; other than generation_: left over, empty
+    std::uint8_t weight;     // free cells: the size of the work the entry saves
 };
 
 // Four entries in one line of the processor's cache: one memory access per look-up.
@@ -68,7 +68,8 @@ PlayPosition PlayPosition::FromBoard(const Board& board, int size, PlaySide side
     if (size < 3 || size > BestPlayMaxSide)
         throw std::invalid_argument("board size " + std::to_string(size) + " is outside 3..8");
     if (line < 1 || line > size)
-        throw std::invalid_argument("line " + std::to_string(line) + " is outside 1.." + std::to_string(size));
+        throw std::invalid_argument("line " + std::to_string(line) + " is outside 1.." +
+                                    std::to_string(size));
     PlayPosition position;
     position.size = size;
     position.side = side;
@@ -174,7 +175,8 @@ void BestPlayEngine::Load(const PlayPosition& position) {
 }
 
 std::uint64_t BestPlayEngine::BucketIndex(std::uint64_t freeCells, unsigned lineSide) const {
-    std::uint64_t hash = (freeCells ^ (std::uint64_t{lineSide} * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    std::uint64_t hash =
+        (freeCells ^ (std::uint64_t{lineSide} * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
     hash ^= hash >> 29;
     return hash & tableMask_;
 }
@@ -303,7 +305,8 @@ template <bool First> int BestPlayEngine::Search(int line, int alpha, int beta, 
     for (int i = 0; i < count; ++i) {
         const int choice = moves[i];
         const int bit = First ? choice * 8 + line : line * 8 + choice;
-        __builtin_prefetch(&table_[BucketIndex(free_ & ~(std::uint64_t{1} << bit), choice | (First ? 8 : 0))]);
+        __builtin_prefetch(
+            &table_[BucketIndex(free_ & ~(std::uint64_t{1} << bit), choice | (First ? 8 : 0))]);
     }
 
     int best = -Infinity;
@@ -409,7 +412,8 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
         const int choice = std::countr_zero(rest);
         const int digit = first ? digit_[choice][rootLine_] : digit_[rootLine_][choice];
         const unsigned replies = (first ? colFree_[choice] : rowFree_[choice]) & ~(1u << rootLine_);
-        out.score[choice] = OrderKey(digit, first ? colMax_[choice][replies] : rowMax_[choice][replies], replies);
+        out.score[choice] =
+            OrderKey(digit, first ? colMax_[choice][replies] : rowMax_[choice][replies], replies);
         out.order[out.count++] = static_cast<std::uint8_t>(choice);
     }
     std::stable_sort(out.order.begin(), out.order.begin() + out.count,

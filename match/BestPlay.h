@@ -51,11 +51,11 @@ constexpr int FirstSideValue(int moverValue, PlaySide mover) {
 // A move is named by its CHOICE, 1..size: the column the first side takes in row `line`, or the
 // row the second side takes in column `line`. Bit choice - 1 of a choice mask stands for it.
 struct PlayPosition {
-    int size = 0;                     // board side, 3..BestPlayMaxSide
-    PlaySide side = PlaySide::First;  // the side to move
-    int line = 0;                     // 1..size: its row (first side) or column (second side)
-    int lead = 0;                     // the mover's total minus the other side's
-    std::uint64_t freeCells = 0;      // bit CellBit(column, row) for every free cell
+    int size = 0;                          // board side, 3..BestPlayMaxSide
+    PlaySide side = PlaySide::First;       // the side to move
+    int line = 0;                          // 1..size: its row (first side) or column (second side)
+    int lead = 0;                          // the mover's total minus the other side's
+    std::uint64_t freeCells = 0;           // bit CellBit(column, row) for every free cell
     std::array<std::uint8_t, 64> digits{}; // the digit of each free cell by CellBit, 0 when taken
 
     static constexpr int CellBit(int column, int row) { return (column - 1) * 8 + (row - 1); }
@@ -82,10 +82,10 @@ struct PlayPosition {
 
 // The best-play value of a position and the choices that keep it.
 struct BestPlay {
-    int value = 0;        // mover's view: its final lead under best play by both sides
-    bool exact = true;    // false: the value of a look-ahead of `depth` plies
-    int depth = 0;        // plies of the look-ahead behind the value (the free cells when exact)
-    unsigned optimal = 0; // choice mask of the cells reaching `value`; 0 when the match is over
+    int value = 0;           // mover's view: its final lead under best play by both sides
+    bool exact = true;       // false: the value of a look-ahead of `depth` plies
+    int depth = 0;           // plies of the look-ahead behind the value (the free cells when exact)
+    unsigned optimal = 0;    // choice mask of the cells reaching `value`; 0 when the match is over
     std::uint64_t nodes = 0; // positions the call visited
 
     // The lowest optimal choice, 0 when there is none.
@@ -95,9 +95,9 @@ struct BestPlay {
 // The value of each choice of the mover's line: the mover's final lead (its view) when it takes
 // that cell and both sides play best afterwards.
 struct ChoiceValues {
-    unsigned choices = 0;           // choice mask of the free cells of the line
+    unsigned choices = 0;                     // choice mask of the free cells of the line
     std::array<int, BestPlayMaxSide> value{}; // value[choice - 1], meaningful for the free choices
-    bool exact = true;              // false: every value is a look-ahead of `depth` plies
+    bool exact = true;                        // false: every value is a look-ahead of `depth` plies
     int depth = 0;
     std::uint64_t nodes = 0;
 };
@@ -143,13 +143,15 @@ private:
 
     void Load(const PlayPosition& position);
     template <bool First> int Search(int line, int alpha, int beta, int depth, bool& resolved);
-    template <bool First> int ScoreChoice(int line, int choice, int alpha, int beta, int depth, bool& resolved);
+    template <bool First>
+    int ScoreChoice(int line, int choice, int alpha, int beta, int depth, bool& resolved);
     int RootScore(int choice, int alpha, int beta, int depth, bool& resolved);
-    bool Deepen(const PlayPosition& position, std::chrono::milliseconds budget, bool allChoices, Outcome& out);
+    bool Deepen(const PlayPosition& position, std::chrono::milliseconds budget, bool allChoices,
+                Outcome& out);
     bool RootIteration(int depth, bool allChoices, Outcome& out);
     bool TimeIsUp();
-    void Store(Entry* bucket, Entry* found, std::uint8_t lineSide, int freeCount, int value, std::uint8_t bound,
-               int depth, int move);
+    void Store(Entry* bucket, Entry* found, std::uint8_t lineSide, int freeCount, int value,
+               std::uint8_t bound, int depth, int move);
     std::uint64_t BucketIndex(std::uint64_t freeCells, unsigned lineSide) const;
 
     std::unique_ptr<Bucket[]> table_;

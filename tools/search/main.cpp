@@ -116,7 +116,8 @@ std::vector<NumberLine> ToNumberLines(const std::vector<WordLine>& lines, std::s
 void ReadBoardRows(const std::vector<NumberLine>& rows, int size, tarvelo::Board& board) {
     const int rowLines = static_cast<int>(rows.size());
     if (rowLines < size)
-        throw InputError{"expected " + std::to_string(size) + " board rows, found " + std::to_string(rowLines)};
+        throw InputError{"expected " + std::to_string(size) + " board rows, found " +
+                         std::to_string(rowLines)};
     if (rowLines > size)
         throw InputError{"line " + std::to_string(rows[size].lineNumber) + ": extra numbers after the " +
                          std::to_string(size) + " board rows"};
@@ -184,7 +185,8 @@ tarvelo::PlayPosition ParseBestPlayPosition(const std::vector<WordLine>& words) 
     const WordLine& head = words[0];
     if (head.words.size() != 4)
         throw InputError{"line " + std::to_string(head.lineNumber) +
-                         ": expected 4 fields (n side line lead), found " + std::to_string(head.words.size())};
+                         ": expected 4 fields (n side line lead), found " +
+                         std::to_string(head.words.size())};
     const int size = ParseNumber(head.words[0], head.lineNumber);
     const std::string& sideWord = head.words[1];
     if (sideWord != "first" && sideWord != "second")
