@@ -87,6 +87,12 @@ PlayPosition PlayPosition::FromBoard(const Board& board, int size, PlaySide side
     return position;
 }
 
+PlayPosition PlayPosition::FromMatch(const Board& board, const MatchState& state, PlaySide side) {
+    const bool first = side == PlaySide::First;
+    const int lead = first ? state.FirstTotal - state.SecondTotal : state.SecondTotal - state.FirstTotal;
+    return FromBoard(board, state.ColCount, side, first ? state.CursorRow : state.CursorCol, lead);
+}
+
 unsigned PlayPosition::Choices() const {
     if (line < 1 || line > size)
         return 0;

@@ -63,6 +63,9 @@ struct PlayPosition {
     // Columns 1..size and rows 1..size of `board` (Board[column][row]); a cell holding 1..9 is free.
     // Throws std::invalid_argument for a size outside 3..BestPlayMaxSide or a line outside 1..size.
     static PlayPosition FromBoard(const Board& board, int size, PlaySide side, int line, int lead);
+    // The position of a match in play with `side` to move: the board of state.ColCount, the line
+    // state.CursorRow (first side) or state.CursorCol (second side), the lead from the two totals.
+    static PlayPosition FromMatch(const Board& board, const MatchState& state, PlaySide side);
 
     bool IsFree(int column, int row) const { return (freeCells >> CellBit(column, row)) & 1u; }
     int Digit(int column, int row) const { return digits[CellBit(column, row)]; }

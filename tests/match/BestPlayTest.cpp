@@ -334,6 +334,18 @@ TEST(BestPlayTest, PositionKeepsTheBoardAndFollowsTheMoves) {
     EXPECT_THROW(PlayPosition::FromBoard(*board, 3, PlaySide::Second, 4, 0), std::invalid_argument);
     EXPECT_THROW(PlayPosition::FromBoard(*board, 3, PlaySide::Second, 0, 0), std::invalid_argument);
 
+    MatchState state;
+    state.ColCount = state.RowCount = 3;
+    state.CursorRow = 1;
+    state.CursorCol = 3;
+    state.FirstTotal = 12;
+    state.SecondTotal = 7;
+    EXPECT_EQ(PlayPosition::FromMatch(*board, state, PlaySide::First), position);
+    const PlayPosition second = PlayPosition::FromMatch(*board, state, PlaySide::Second);
+    EXPECT_EQ(second.line, 3);
+    EXPECT_EQ(second.lead, -5);
+    EXPECT_EQ(second.Choices(), 0b010u);
+
     BestPlayEngine engine(12);
     const std::vector<int> illegal{2, 1};
     EXPECT_THROW(engine.Review(position, illegal), std::invalid_argument);
