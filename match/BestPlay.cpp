@@ -131,6 +131,7 @@ BestPlayEngine::BestPlayEngine(int tableBits) {
     const std::size_t buckets = (std::size_t{1} << tableBits) / BucketSize;
     table_ = std::make_unique<Bucket[]>(buckets); // value-initialised: generation 0, empty
     tableMask_ = buckets - 1;
+    tableShift_ = 64 - std::countr_zero(buckets);
 }
 
 BestPlayEngine::~BestPlayEngine() = default;
@@ -181,10 +182,10 @@ void BestPlayEngine::Load(const PlayPosition& position) {
 }
 
 std::uint64_t BestPlayEngine::BucketIndex(std::uint64_t freeCells, unsigned lineSide) const {
-    std::uint64_t hash =
+    // The high bits of a product depend on every bit of the key; the low ones only on the low bits.
+    const std::uint64_t hash =
         (freeCells ^ (std::uint64_t{lineSide} * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-    hash ^= hash >> 29;
-    return hash & tableMask_;
+    return hash >> tableShift_;
 }
 
 bool BestPlayEngine::TimeIsUp() {
@@ -226,8 +227,11 @@ int BestPlayEngine::ScoreChoice(int line, int choice, int alpha, int beta, int d
         return digit;
     }
     if (depth == 1) {
-        resolved = false; // the reply lies beyond the ply limit and counts 0
-        return digit;
+        // The reply lies beyond the ply limit: estimated, as at every cut line, at half the largest
+        // digit the side to move there could take (an estimate of 0 would favour whoever moves
+        // last before the limit, and make the values of odd and even limits swing apart).
+        resolved = false;
+        return digit - (First ? colMax_[choice][replies] : rowMax_[choice][replies]) / 2;
     }
     const int bit = First ? choice * 8 + line : line * 8 + choice;
     own &= ~(1u << choice);
@@ -251,7 +255,7 @@ template <bool First> int BestPlayEngine::Search(int line, int alpha, int beta, 
     }
     if (depth <= 0) {
         resolved = false;
-        return 0;
+        return (First ? rowMax_[line][cells] : colMax_[line][cells]) / 2;
     }
     if ((++nodes_ & (ClockInterval - 1)) == 0 && timed_ && TimeIsUp())
         aborted_ = true;

@@ -8,9 +8,11 @@
 //
 // Exactness. Boards up to 6 x 6 are always solved to the end of the match, whatever budget is
 // passed. On 7 x 7 and 8 x 8 the engine deepens ply by ply until the time budget runs out and
-// reports the value of the deepest complete look-ahead as an estimate (the remainder of a line cut
-// at the ply limit counts 0); it is exact as soon as a look-ahead reached the end of every line it
-// needed, which on those boards happens once few free cells remain.
+// reports the value of the deepest complete look-ahead as an estimate (the rest of a line cut at
+// the ply limit counts half the largest digit the side to move there could take); it is exact as
+// soon as a search reached the end of every line it needed. With up to 40 free cells the engine
+// first tries the whole rest of the match with half the budget: within the default budget that
+// succeeds from about 36 free cells down on 8 x 8 and 38 on 7 x 7.
 
 #include "match/Board.h"
 
@@ -25,8 +27,9 @@ namespace tarvelo {
 
 inline constexpr int BestPlayMaxSide = 8;
 
-// Time budget of a search on 7 x 7 and 8 x 8 when the caller gives none. Enough for 9 to 11 plies
-// of look-ahead on an 8 x 8 opening on one core, and short enough for a hint to feel immediate.
+// Time budget of a search on 7 x 7 and 8 x 8 when the caller gives none. Enough for 14 to 16 plies
+// of look-ahead on an 8 x 8 opening (17 on 7 x 7) on one core, and short enough for a hint to feel
+// immediate.
 inline constexpr std::chrono::milliseconds BestPlayDefaultBudget{300};
 // Time budget of a whole review when the caller gives none: the review of an 8 x 8 match stays
 // under 3 s. A review of a board up to 6 x 6 is exact and does not use it.
@@ -158,7 +161,8 @@ private:
     std::uint64_t BucketIndex(std::uint64_t freeCells, unsigned lineSide) const;
 
     std::unique_ptr<Bucket[]> table_;
-    std::uint64_t tableMask_ = 0;
+    std::uint64_t tableMask_ = 0; // buckets - 1
+    int tableShift_ = 64;         // 64 - log2(buckets)
     std::uint8_t generation_ = 1;
     std::array<std::uint8_t, 64> seenDigits_{}; // the digit each cell had when last seen free (0: never)
 
