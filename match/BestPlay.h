@@ -49,7 +49,8 @@ constexpr int FirstSideValue(int moverValue, PlaySide mover) {
     return mover == PlaySide::First ? moverValue : -moverValue;
 }
 
-// A position as the engine reads it: a plain value, safe to copy to another thread.
+// A position as the engine reads it: a plain value, safe to copy to another thread. Made by
+// FromBoard, FromMatch or After, which keep every free cell inside the board with a digit 1..9.
 //
 // A move is named by its CHOICE, 1..size: the column the first side takes in row `line`, or the
 // row the second side takes in column `line`. Bit choice - 1 of a choice mask stands for it.
@@ -137,7 +138,9 @@ public:
     // to 6 x 6 are all exact). Throws std::invalid_argument when a choice names no free cell.
     //
     // The cost of move k (its mover's view) is result[k].value + result[k + 1].value: the value the
-    // best move keeps minus the value left after the move played, -result[k + 1].value.
+    // best move keeps minus the value left after the move played, -result[k + 1].value. Between
+    // exact values it is never below 0, and 0 exactly when the move played is among result[k]'s
+    // optimal ones; between estimates of different depths it can come out below 0.
     std::vector<BestPlay> Review(const PlayPosition& start, std::span<const int> played,
                                  std::chrono::milliseconds budget = BestPlayReviewBudget);
 
