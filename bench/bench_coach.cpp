@@ -21,7 +21,8 @@ using tarvelo::PlaySide;
 
 constexpr int BoardCount = 8;
 
-// The opening of an n x n board of digits 1..9: the first side in the centre row, no lead.
+// The opening of an n x n board of digits 1..9: the first side in the centre row (or the second
+// side in the centre column), no lead.
 PlayPosition Opening(int n, std::uint32_t seed) {
     auto board = std::make_unique<tarvelo::Board>();
     std::mt19937 random(seed);
@@ -57,17 +58,24 @@ std::vector<int> PlayMatch(PlayPosition position, bool bestPlay, BestPlayEngine&
     return played;
 }
 
+// One optimal cell (as a hint or the work bench asks), or every one (all_optimal).
 void BestMoveOfOpening(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    const auto cells = state.range(1) != 0 ? tarvelo::OptimalCells::All : tarvelo::OptimalCells::One;
+    const auto side = state.range(2) != 0 ? PlaySide::Second : PlaySide::First;
     std::vector<PlayPosition> openings;
-    for (int i = 0; i < BoardCount; ++i)
-        openings.push_back(Opening(n, 1000u + static_cast<std::uint32_t>(i)));
+    for (int i = 0; i < BoardCount; ++i) {
+        PlayPosition opening = Opening(n, 1000u + static_cast<std::uint32_t>(i));
+        opening.side = side;
+        openings.push_back(opening);
+    }
     auto engine = std::make_unique<BestPlayEngine>();
     std::size_t next = 0;
     std::uint64_t nodes = 0;
     int depthSum = 0, exactCount = 0;
     for (auto _ : state) {
-        const BestPlay best = engine->Solve(openings[next++ % openings.size()]);
+        const BestPlay best =
+            engine->Solve(openings[next++ % openings.size()], tarvelo::BestPlayDefaultBudget, cells);
         benchmark::DoNotOptimize(best.value);
         nodes += best.nodes;
         depthSum += best.depth;
@@ -110,7 +118,15 @@ void ReviewOfMatch(benchmark::State& state) {
 } // namespace
 
 // 6 x 6 is solved to the end; 8 x 8 deepens for the default budget (BestPlayDefaultBudget).
-BENCHMARK(BestMoveOfOpening)->ArgNames({"n"})->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(16);
+BENCHMARK(BestMoveOfOpening)
+    ->ArgNames({"n", "all_optimal", "second_side"})
+    ->Args({6, 0, 0})
+    ->Args({6, 0, 1})
+    ->Args({6, 1, 0})
+    ->Args({6, 1, 1})
+    ->Args({8, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(16);
 
 // Matches played greedily (opening 0) or by the engine on both sides (1); the 8 x 8 review shares
 // BestPlayReviewBudget among its positions.

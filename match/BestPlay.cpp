@@ -366,10 +366,12 @@ int BestPlayEngine::RootScore(int choice, int alpha, int beta, int depth, bool& 
                                         : ScoreChoice<false>(rootLine_, choice, alpha, beta, depth, resolved);
 }
 
-// One look-ahead of `depth` plies from the root. Without allChoices the first choice gets the full
-// window and each other one a null window at the best value so far, re-searched when it reaches it,
-// so that every choice keeping the value is found. Returns false when the clock stopped it.
-bool BestPlayEngine::RootIteration(int depth, bool allChoices, Outcome& out) {
+// One look-ahead of `depth` plies from the root. For AllValues every choice gets the full window.
+// Otherwise the first choice does, and each other one null windows at the best value so far,
+// searched again in full only when it beats it: for AllOptimal a tie is told apart too, so that
+// every choice keeping the value is found; for OneOptimal the first choice reaching it is kept.
+// Returns false when the clock stopped it.
+bool BestPlayEngine::RootIteration(int depth, RootMode mode, Outcome& out) {
     int best = -Infinity;
     unsigned optimal = 0;
     bool allResolved = true;
@@ -377,12 +379,25 @@ bool BestPlayEngine::RootIteration(int depth, bool allChoices, Outcome& out) {
         const int choice = out.order[i];
         bool resolved = false;
         int score = 0;
-        if (allChoices || i == 0) {
+        if (mode == RootMode::AllValues || i == 0) {
             score = RootScore(choice, -Infinity, Infinity, depth, resolved);
+        } else if (mode == RootMode::OneOptimal) {
+            // Only a better choice matters: a null window above the best so far.
+            score = RootScore(choice, best, best + 1, depth, resolved);
+            if (!aborted_ && score > best)
+                score = RootScore(choice, best, Infinity, depth, resolved);
         } else {
+            // Below the best so far, equal to it (a null window above it fails), or better.
             score = RootScore(choice, best - 1, best, depth, resolved);
-            if (!aborted_ && score >= best)
-                score = RootScore(choice, best - 1, Infinity, depth, resolved);
+            if (!aborted_ && score >= best) {
+                bool above = false;
+                score = RootScore(choice, best, best + 1, depth, above);
+                resolved = resolved && above;
+                if (!aborted_ && score > best)
+                    score = RootScore(choice, best, Infinity, depth, resolved);
+                else
+                    score = best;
+            }
         }
         if (aborted_)
             return false;
@@ -391,7 +406,7 @@ bool BestPlayEngine::RootIteration(int depth, bool allChoices, Outcome& out) {
         if (score > best) {
             best = score;
             optimal = 1u << choice;
-        } else if (score == best) {
+        } else if (score == best && mode != RootMode::OneOptimal) {
             optimal |= 1u << choice;
         }
     }
@@ -406,7 +421,7 @@ bool BestPlayEngine::RootIteration(int depth, bool allChoices, Outcome& out) {
 
 // Runs the look-aheads of `position` (which has a free cell in its line) into `out`; returns whether
 // the result is exact.
-bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseconds budget, bool allChoices,
+bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseconds budget, RootMode mode,
                             Outcome& out) {
     Load(position);
     nodes_ = 0;
@@ -430,11 +445,11 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
                      [&](std::uint8_t x, std::uint8_t y) { return out.score[x] > out.score[y]; });
 
     if (position.size <= ExactSide) {
-        RootIteration(UnlimitedDepth, allChoices, out);
+        RootIteration(UnlimitedDepth, mode, out);
         return true;
     }
     // The one-ply look-ahead always completes, so that a move is always named.
-    RootIteration(1, allChoices, out);
+    RootIteration(1, mode, out);
     if (out.resolved)
         return true;
     timed_ = true;
@@ -445,7 +460,7 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
     if (freeCount <= ExactAttemptFree) {
         deadline_ = start + budget / 2;
         Outcome trial = out;
-        if (RootIteration(UnlimitedDepth, allChoices, trial)) {
+        if (RootIteration(UnlimitedDepth, mode, trial)) {
             out = trial;
             return true;
         }
@@ -454,7 +469,7 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
     deadline_ = start + budget;
     for (int depth = 2; depth <= freeCount && !TimeIsUp(); ++depth) {
         Outcome trial = out;
-        if (!RootIteration(depth, allChoices, trial))
+        if (!RootIteration(depth, mode, trial))
             break;
         out = trial;
         if (out.resolved)
@@ -463,14 +478,16 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
     return out.resolved;
 }
 
-BestPlay BestPlayEngine::Solve(const PlayPosition& position, std::chrono::milliseconds budget) {
+BestPlay BestPlayEngine::Solve(const PlayPosition& position, std::chrono::milliseconds budget,
+                               OptimalCells cells) {
     BestPlay result;
     if (position.IsOver()) {
         result.value = position.lead;
         return result;
     }
     Outcome out;
-    result.exact = Deepen(position, budget, false, out);
+    result.exact = Deepen(position, budget,
+                          cells == OptimalCells::One ? RootMode::OneOptimal : RootMode::AllOptimal, out);
     result.value = position.lead + out.value;
     result.depth = result.exact ? std::popcount(position.freeCells) : out.depth;
     // Choices are 0-based inside the engine and the line's bit order is the choice order.
@@ -484,7 +501,7 @@ ChoiceValues BestPlayEngine::ValuesOfChoices(const PlayPosition& position, std::
     if (position.IsOver())
         return result;
     Outcome out;
-    result.exact = Deepen(position, budget, true, out);
+    result.exact = Deepen(position, budget, RootMode::AllValues, out);
     result.choices = position.Choices();
     for (unsigned rest = result.choices; rest != 0; rest &= rest - 1) {
         const int choice = std::countr_zero(rest);

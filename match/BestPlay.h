@@ -87,6 +87,9 @@ struct PlayPosition {
     bool operator==(const PlayPosition&) const = default;
 };
 
+// Which of the choices keeping the value a Solve names.
+enum class OptimalCells : std::uint8_t { All, One };
+
 // The best-play value of a position and the choices that keep it.
 struct BestPlay {
     int value = 0;           // mover's view: its final lead under best play by both sides
@@ -123,9 +126,11 @@ public:
     BestPlayEngine(const BestPlayEngine&) = delete;
     BestPlayEngine& operator=(const BestPlayEngine&) = delete;
 
-    // The value of `position` and every choice reaching it. The budget bounds the time spent on
-    // 7 x 7 and 8 x 8 (a search of one ply always completes); boards up to 6 x 6 ignore it.
-    BestPlay Solve(const PlayPosition& position, std::chrono::milliseconds budget = BestPlayDefaultBudget);
+    // The value of `position` and every choice reaching it, or with OptimalCells::One a single one
+    // (the first found; cheaper when many choices tie). The budget bounds the time spent on 7 x 7
+    // and 8 x 8 (a search of one ply always completes); boards up to 6 x 6 ignore it.
+    BestPlay Solve(const PlayPosition& position, std::chrono::milliseconds budget = BestPlayDefaultBudget,
+                   OptimalCells cells = OptimalCells::All);
 
     // The value of every choice of `position`, under the same budget rules as Solve.
     ChoiceValues ValuesOfChoices(const PlayPosition& position,
@@ -147,6 +152,7 @@ public:
 private:
     struct Entry;
     struct Bucket;
+    enum class RootMode : std::uint8_t { AllOptimal, OneOptimal, AllValues };
     static constexpr int BucketSize = 4;
     struct Outcome;
 
@@ -155,9 +161,8 @@ private:
     template <bool First>
     int ScoreChoice(int line, int choice, int alpha, int beta, int depth, bool& resolved);
     int RootScore(int choice, int alpha, int beta, int depth, bool& resolved);
-    bool Deepen(const PlayPosition& position, std::chrono::milliseconds budget, bool allChoices,
-                Outcome& out);
-    bool RootIteration(int depth, bool allChoices, Outcome& out);
+    bool Deepen(const PlayPosition& position, std::chrono::milliseconds budget, RootMode mode, Outcome& out);
+    bool RootIteration(int depth, RootMode mode, Outcome& out);
     bool TimeIsUp();
     void Store(Entry* bucket, Entry* found, std::uint8_t lineSide, int freeCount, int value,
                std::uint8_t bound, int depth, int move);

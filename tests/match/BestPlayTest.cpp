@@ -172,6 +172,10 @@ TEST(BestPlayTest, EngineMatchesPlainMinimaxOnRandomSmallPositions) {
         EXPECT_EQ(best.value, PlainBestValue(*board, n, first, line, lead));
         EXPECT_EQ(best.optimal, BestChoices(expected));
         playable += AnyFree(expected) ? 1 : 0;
+        const BestPlay one = engine.Solve(position, BestPlayDefaultBudget, OptimalCells::One);
+        EXPECT_EQ(one.value, best.value);
+        EXPECT_EQ(std::popcount(one.optimal), AnyFree(expected) ? 1 : 0);
+        EXPECT_EQ(one.optimal & ~best.optimal, 0u);
 
         const ChoiceValues values = crowded.ValuesOfChoices(position);
         EXPECT_TRUE(values.exact);

@@ -8,7 +8,7 @@
 //                                 value is a look-ahead of D plies (7 x 7 and 8 x 8 only, within MS
 //                                 milliseconds, 300 by default), or "none value LEAD exact" when the
 //                                 line has no free cell. C is the column and R the row of the cell,
-//                                 the lowest choice among the optimal ones; V is the mover's final lead.
+//                                 the first optimal one the search finds; V is the mover's final lead.
 //   tarvelo-search --help         this usage on standard output
 //
 // Input of the account:
@@ -286,7 +286,8 @@ int main(int argc, char** argv) {
             return ExitMalformed;
         }
         auto engine = std::make_unique<tarvelo::BestPlayEngine>();
-        const std::string line = BestPlayLine(position, engine->Solve(position, options.budget));
+        const std::string line =
+            BestPlayLine(position, engine->Solve(position, options.budget, tarvelo::OptimalCells::One));
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         return FlushOutput() ? 0 : 1;
