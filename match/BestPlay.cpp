@@ -37,13 +37,13 @@ enum Bound : std::uint8_t { ExactBound, LowerBound, UpperBound };
 // which within one set of digits determine the rest of the match.
 struct BestPlayEngine::Entry {
     std::uint64_t freeCells;
-    std::int16_t value;       // remainder value, mover's view, of the kind `bound` says
-    std::uint8_t lineSide;    // line (0-based) | 8 for the second side
+    std::int16_t value;    // remainder value, mover's view, of the kind `bound` says
+    std::uint8_t lineSide; // line (0-based) | 8 for the second side
     std::uint8_t bound;
-    std::uint8_t depth;       // ply limit it was searched to, ResolvedDepth when no limit cut it
-    std::uint8_t move;        // best or refuting choice (0-based)
-    std::uint8_t generation;  // 0: never written; other than generation_: left over, empty
-    std::uint8_t weight;      // free cells: the size of the work the entry saves
+    std::uint8_t depth;      // ply limit it was searched to, ResolvedDepth when no limit cut it
+    std::uint8_t move;       // best or refuting choice (0-based)
+    std::uint8_t generation; // 0: never written; other than generation_: left over, empty
+    std::uint8_t weight;     // free cells: the size of the work the entry saves
 };
 
 // Four entries in one line of the processor's cache: one memory access per look-up.
@@ -68,7 +68,8 @@ PlayPosition PlayPosition::FromBoard(const Board& board, int size, PlaySide side
     if (size < 3 || size > BestPlayMaxSide)
         throw std::invalid_argument("board size " + std::to_string(size) + " is outside 3..8");
     if (line < 1 || line > size)
-        throw std::invalid_argument("line " + std::to_string(line) + " is outside 1.." + std::to_string(size));
+        throw std::invalid_argument("line " + std::to_string(line) + " is outside 1.." +
+                                    std::to_string(size));
     PlayPosition position;
     position.size = size;
     position.side = side;
@@ -84,6 +85,12 @@ PlayPosition PlayPosition::FromBoard(const Board& board, int size, PlaySide side
         }
     }
     return position;
+}
+
+PlayPosition PlayPosition::FromMatch(const Board& board, const MatchState& state, PlaySide side) {
+    const bool first = side == PlaySide::First;
+    const int lead = first ? state.FirstTotal - state.SecondTotal : state.SecondTotal - state.FirstTotal;
+    return FromBoard(board, state.ColCount, side, first ? state.CursorRow : state.CursorCol, lead);
 }
 
 unsigned PlayPosition::Choices() const {
@@ -124,6 +131,7 @@ BestPlayEngine::BestPlayEngine(int tableBits) {
     const std::size_t buckets = (std::size_t{1} << tableBits) / BucketSize;
     table_ = std::make_unique<Bucket[]>(buckets); // value-initialised: generation 0, empty
     tableMask_ = buckets - 1;
+    tableShift_ = 64 - std::countr_zero(buckets);
 }
 
 BestPlayEngine::~BestPlayEngine() = default;
@@ -174,9 +182,10 @@ void BestPlayEngine::Load(const PlayPosition& position) {
 }
 
 std::uint64_t BestPlayEngine::BucketIndex(std::uint64_t freeCells, unsigned lineSide) const {
-    std::uint64_t hash = (freeCells ^ (std::uint64_t{lineSide} * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-    hash ^= hash >> 29;
-    return hash & tableMask_;
+    // The high bits of a product depend on every bit of the key; the low ones only on the low bits.
+    const std::uint64_t hash =
+        (freeCells ^ (std::uint64_t{lineSide} * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    return hash >> tableShift_;
 }
 
 bool BestPlayEngine::TimeIsUp() {
@@ -218,8 +227,11 @@ int BestPlayEngine::ScoreChoice(int line, int choice, int alpha, int beta, int d
         return digit;
     }
     if (depth == 1) {
-        resolved = false; // the reply lies beyond the ply limit and counts 0
-        return digit;
+        // The reply lies beyond the ply limit: estimated, as at every cut line, at half the largest
+        // digit the side to move there could take (an estimate of 0 would favour whoever moves
+        // last before the limit, and make the values of odd and even limits swing apart).
+        resolved = false;
+        return digit - (First ? colMax_[choice][replies] : rowMax_[choice][replies]) / 2;
     }
     const int bit = First ? choice * 8 + line : line * 8 + choice;
     own &= ~(1u << choice);
@@ -243,7 +255,7 @@ template <bool First> int BestPlayEngine::Search(int line, int alpha, int beta, 
     }
     if (depth <= 0) {
         resolved = false;
-        return 0;
+        return (First ? rowMax_[line][cells] : colMax_[line][cells]) / 2;
     }
     if ((++nodes_ & (ClockInterval - 1)) == 0 && timed_ && TimeIsUp())
         aborted_ = true;
@@ -303,7 +315,8 @@ template <bool First> int BestPlayEngine::Search(int line, int alpha, int beta, 
     for (int i = 0; i < count; ++i) {
         const int choice = moves[i];
         const int bit = First ? choice * 8 + line : line * 8 + choice;
-        __builtin_prefetch(&table_[BucketIndex(free_ & ~(std::uint64_t{1} << bit), choice | (First ? 8 : 0))]);
+        __builtin_prefetch(
+            &table_[BucketIndex(free_ & ~(std::uint64_t{1} << bit), choice | (First ? 8 : 0))]);
     }
 
     int best = -Infinity;
@@ -353,10 +366,12 @@ int BestPlayEngine::RootScore(int choice, int alpha, int beta, int depth, bool& 
                                         : ScoreChoice<false>(rootLine_, choice, alpha, beta, depth, resolved);
 }
 
-// One look-ahead of `depth` plies from the root. Without allChoices the first choice gets the full
-// window and each other one a null window at the best value so far, re-searched when it reaches it,
-// so that every choice keeping the value is found. Returns false when the clock stopped it.
-bool BestPlayEngine::RootIteration(int depth, bool allChoices, Outcome& out) {
+// One look-ahead of `depth` plies from the root. For AllValues every choice gets the full window.
+// Otherwise the first choice does, and each other one null windows at the best value so far,
+// searched again in full only when it beats it: for AllOptimal a tie is told apart too, so that
+// every choice keeping the value is found; for OneOptimal the first choice reaching it is kept.
+// Returns false when the clock stopped it.
+bool BestPlayEngine::RootIteration(int depth, RootMode mode, Outcome& out) {
     int best = -Infinity;
     unsigned optimal = 0;
     bool allResolved = true;
@@ -364,12 +379,25 @@ bool BestPlayEngine::RootIteration(int depth, bool allChoices, Outcome& out) {
         const int choice = out.order[i];
         bool resolved = false;
         int score = 0;
-        if (allChoices || i == 0) {
+        if (mode == RootMode::AllValues || i == 0) {
             score = RootScore(choice, -Infinity, Infinity, depth, resolved);
+        } else if (mode == RootMode::OneOptimal) {
+            // Only a better choice matters: a null window above the best so far.
+            score = RootScore(choice, best, best + 1, depth, resolved);
+            if (!aborted_ && score > best)
+                score = RootScore(choice, best, Infinity, depth, resolved);
         } else {
+            // Below the best so far, equal to it (a null window above it fails), or better.
             score = RootScore(choice, best - 1, best, depth, resolved);
-            if (!aborted_ && score >= best)
-                score = RootScore(choice, best - 1, Infinity, depth, resolved);
+            if (!aborted_ && score >= best) {
+                bool above = false;
+                score = RootScore(choice, best, best + 1, depth, above);
+                resolved = resolved && above;
+                if (!aborted_ && score > best)
+                    score = RootScore(choice, best, Infinity, depth, resolved);
+                else
+                    score = best;
+            }
         }
         if (aborted_)
             return false;
@@ -378,7 +406,7 @@ bool BestPlayEngine::RootIteration(int depth, bool allChoices, Outcome& out) {
         if (score > best) {
             best = score;
             optimal = 1u << choice;
-        } else if (score == best) {
+        } else if (score == best && mode != RootMode::OneOptimal) {
             optimal |= 1u << choice;
         }
     }
@@ -393,7 +421,7 @@ bool BestPlayEngine::RootIteration(int depth, bool allChoices, Outcome& out) {
 
 // Runs the look-aheads of `position` (which has a free cell in its line) into `out`; returns whether
 // the result is exact.
-bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseconds budget, bool allChoices,
+bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseconds budget, RootMode mode,
                             Outcome& out) {
     Load(position);
     nodes_ = 0;
@@ -409,18 +437,19 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
         const int choice = std::countr_zero(rest);
         const int digit = first ? digit_[choice][rootLine_] : digit_[rootLine_][choice];
         const unsigned replies = (first ? colFree_[choice] : rowFree_[choice]) & ~(1u << rootLine_);
-        out.score[choice] = OrderKey(digit, first ? colMax_[choice][replies] : rowMax_[choice][replies], replies);
+        out.score[choice] =
+            OrderKey(digit, first ? colMax_[choice][replies] : rowMax_[choice][replies], replies);
         out.order[out.count++] = static_cast<std::uint8_t>(choice);
     }
     std::stable_sort(out.order.begin(), out.order.begin() + out.count,
                      [&](std::uint8_t x, std::uint8_t y) { return out.score[x] > out.score[y]; });
 
     if (position.size <= ExactSide) {
-        RootIteration(UnlimitedDepth, allChoices, out);
+        RootIteration(UnlimitedDepth, mode, out);
         return true;
     }
     // The one-ply look-ahead always completes, so that a move is always named.
-    RootIteration(1, allChoices, out);
+    RootIteration(1, mode, out);
     if (out.resolved)
         return true;
     timed_ = true;
@@ -431,7 +460,7 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
     if (freeCount <= ExactAttemptFree) {
         deadline_ = start + budget / 2;
         Outcome trial = out;
-        if (RootIteration(UnlimitedDepth, allChoices, trial)) {
+        if (RootIteration(UnlimitedDepth, mode, trial)) {
             out = trial;
             return true;
         }
@@ -440,7 +469,7 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
     deadline_ = start + budget;
     for (int depth = 2; depth <= freeCount && !TimeIsUp(); ++depth) {
         Outcome trial = out;
-        if (!RootIteration(depth, allChoices, trial))
+        if (!RootIteration(depth, mode, trial))
             break;
         out = trial;
         if (out.resolved)
@@ -449,14 +478,16 @@ bool BestPlayEngine::Deepen(const PlayPosition& position, std::chrono::milliseco
     return out.resolved;
 }
 
-BestPlay BestPlayEngine::Solve(const PlayPosition& position, std::chrono::milliseconds budget) {
+BestPlay BestPlayEngine::Solve(const PlayPosition& position, std::chrono::milliseconds budget,
+                               OptimalCells cells) {
     BestPlay result;
     if (position.IsOver()) {
         result.value = position.lead;
         return result;
     }
     Outcome out;
-    result.exact = Deepen(position, budget, false, out);
+    result.exact = Deepen(position, budget,
+                          cells == OptimalCells::One ? RootMode::OneOptimal : RootMode::AllOptimal, out);
     result.value = position.lead + out.value;
     result.depth = result.exact ? std::popcount(position.freeCells) : out.depth;
     // Choices are 0-based inside the engine and the line's bit order is the choice order.
@@ -470,7 +501,7 @@ ChoiceValues BestPlayEngine::ValuesOfChoices(const PlayPosition& position, std::
     if (position.IsOver())
         return result;
     Outcome out;
-    result.exact = Deepen(position, budget, true, out);
+    result.exact = Deepen(position, budget, RootMode::AllValues, out);
     result.choices = position.Choices();
     for (unsigned rest = result.choices; rest != 0; rest &= rest - 1) {
         const int choice = std::countr_zero(rest);

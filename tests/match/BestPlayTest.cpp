@@ -69,39 +69,41 @@ struct HandCase {
     int line;
     int lead;
     int value;
-    unsigned optimal;                          // choice mask
-    std::vector<std::optional<int>> choices;   // the value of each choice, nullopt for a taken cell
+    unsigned optimal;                        // choice mask
+    std::vector<std::optional<int>> choices; // the value of each choice, nullopt for a taken cell
 };
 
+// Each row: name; board; side, line, lead; value, optimal choices; the value of each choice.
+// clang-format off
 const HandCase HandCases[] = {
     // Row 2 is all taken: the match is over and the lead stands.
-    {"a line with no free cell keeps the lead",
-     {"5 5 5", ". . .", "5 5 5"}, PlaySide::First, 2, 4, 4, 0, {std::nullopt, std::nullopt, std::nullopt}},
+    {"a line with no free cell keeps the lead", {"5 5 5", ". . .", "5 5 5"},
+     PlaySide::First, 2, 4, 4, 0, {std::nullopt, std::nullopt, std::nullopt}},
     // The 7 leaves column 2 empty for the second side.
-    {"the only free cell ends the match",
-     {". 7 .", ". . .", ". . ."}, PlaySide::First, 1, -3, 4, 0b010, {std::nullopt, 4, std::nullopt}},
+    {"the only free cell ends the match", {". 7 .", ". . .", ". . ."},
+     PlaySide::First, 1, -3, 4, 0b010, {std::nullopt, 4, std::nullopt}},
     // The 9 gives the second side the 9 below it (9 - 9); the 1 ends the match at once (+1).
-    {"greed loses for the first side",
-     {"9 1 .", "9 . .", ". . ."}, PlaySide::First, 1, 0, 1, 0b010, {0, 1, std::nullopt}},
+    {"greed loses for the first side", {"9 1 .", "9 . .", ". . ."},
+     PlaySide::First, 1, 0, 1, 0b010, {0, 1, std::nullopt}},
     // The 8 lets the first side answer with the 9 (8 - 9); the 2 ends the match (+2).
-    {"greed loses for the second side",
-     {"8 9 .", "2 . .", ". . ."}, PlaySide::Second, 1, 3, 5, 0b010, {2, 5, std::nullopt}},
+    {"greed loses for the second side", {"8 9 .", "2 . .", ". . ."},
+     PlaySide::Second, 1, 3, 5, 0b010, {2, 5, std::nullopt}},
     // Either 4 ends the match.
-    {"two cells of the second side tie",
-     {". . 4", ". . 4", ". . ."}, PlaySide::Second, 3, -2, 2, 0b011, {2, 2, std::nullopt}},
+    {"two cells of the second side tie", {". . 4", ". . 4", ". . ."},
+     PlaySide::Second, 3, -2, 2, 0b011, {2, 2, std::nullopt}},
     // The 2 ends the match (+2); the 5 starts a forced chain 5 - 3 + 6 - 1 = 7.
-    {"a forced chain of four moves beats ending the match",
-     {"2 5 .", ". 3 6", ". . 1"}, PlaySide::First, 1, 0, 7, 0b010, {2, 7, std::nullopt}},
+    {"a forced chain of four moves beats ending the match", {"2 5 .", ". 3 6", ". . 1"},
+     PlaySide::First, 1, 0, 7, 0b010, {2, 7, std::nullopt}},
     // The only move hands the second side a 9.
-    {"a forced loss",
-     {"1 . .", "9 . .", ". . ."}, PlaySide::First, 1, 0, -8, 0b001, {-8, std::nullopt, std::nullopt}},
+    {"a forced loss", {"1 . .", "9 . .", ". . ."},
+     PlaySide::First, 1, 0, -8, 0b001, {-8, std::nullopt, std::nullopt}},
     // 4 x 4, second side in column 2. Row 1: 6 - 9 + 3 (the first side takes the 9 in row 1, the
     // second side the 3 below it, and row 2 is empty); row 3: 1, and row 3 is empty; row 4: 5 - 2,
     // and column 3 is empty.
-    {"a longer answer on four by four",
-     {". 6 . 9", ". . . 3", ". 1 . .", ". 5 2 ."}, PlaySide::Second, 2, 0, 3, 0b1000,
-     {0, std::nullopt, 1, 3}},
+    {"a longer answer on four by four", {". 6 . 9", ". . . 3", ". 1 . .", ". 5 2 ."},
+     PlaySide::Second, 2, 0, 3, 0b1000, {0, std::nullopt, 1, 3}},
 };
+// clang-format on
 
 TEST(BestPlayTest, HandSolvedPositionsHaveTheirValueAndOptimalCells) {
     BestPlayEngine engine(12);
@@ -158,8 +160,9 @@ TEST(BestPlayTest, EngineMatchesPlainMinimaxOnRandomSmallPositions) {
         const bool first = random() % 2 == 0;
         const int line = 1 + static_cast<int>(random() % n);
         const int lead = static_cast<int>(random() % 31) - 15;
-        SCOPED_TRACE("position " + std::to_string(i) + ": n " + std::to_string(n) + (first ? " first" : " second") +
-                     " line " + std::to_string(line) + " lead " + std::to_string(lead));
+        SCOPED_TRACE("position " + std::to_string(i) + ": n " + std::to_string(n) +
+                     (first ? " first" : " second") + " line " + std::to_string(line) + " lead " +
+                     std::to_string(lead));
         const auto expected = PlainChoiceValues(*board, n, first, line, lead);
         const PlayPosition position =
             PlayPosition::FromBoard(*board, n, first ? PlaySide::First : PlaySide::Second, line, lead);
@@ -169,6 +172,10 @@ TEST(BestPlayTest, EngineMatchesPlainMinimaxOnRandomSmallPositions) {
         EXPECT_EQ(best.value, PlainBestValue(*board, n, first, line, lead));
         EXPECT_EQ(best.optimal, BestChoices(expected));
         playable += AnyFree(expected) ? 1 : 0;
+        const BestPlay one = engine.Solve(position, BestPlayDefaultBudget, OptimalCells::One);
+        EXPECT_EQ(one.value, best.value);
+        EXPECT_EQ(std::popcount(one.optimal), AnyFree(expected) ? 1 : 0);
+        EXPECT_EQ(one.optimal & ~best.optimal, 0u);
 
         const ChoiceValues values = crowded.ValuesOfChoices(position);
         EXPECT_TRUE(values.exact);
@@ -233,7 +240,8 @@ TEST(BestPlayTest, SameFreeCellsWithOtherDigitsAreSolvedAfresh) {
             const BestPlay best = engine.Solve(position);
             EXPECT_EQ(best.optimal, BestPlayEngine(12).Solve(position).optimal);
         }
-        differing += BestPlayEngine(12).Solve(positions[0]).value != BestPlayEngine(12).Solve(positions[1]).value;
+        differing +=
+            BestPlayEngine(12).Solve(positions[0]).value != BestPlayEngine(12).Solve(positions[1]).value;
     }
     EXPECT_GT(differing, 5);
 }
@@ -329,6 +337,18 @@ TEST(BestPlayTest, PositionKeepsTheBoardAndFollowsTheMoves) {
     EXPECT_THROW(PlayPosition::FromBoard(*board, 9, PlaySide::First, 1, 0), std::invalid_argument);
     EXPECT_THROW(PlayPosition::FromBoard(*board, 3, PlaySide::Second, 4, 0), std::invalid_argument);
     EXPECT_THROW(PlayPosition::FromBoard(*board, 3, PlaySide::Second, 0, 0), std::invalid_argument);
+
+    MatchState state;
+    state.ColCount = state.RowCount = 3;
+    state.CursorRow = 1;
+    state.CursorCol = 3;
+    state.FirstTotal = 12;
+    state.SecondTotal = 7;
+    EXPECT_EQ(PlayPosition::FromMatch(*board, state, PlaySide::First), position);
+    const PlayPosition second = PlayPosition::FromMatch(*board, state, PlaySide::Second);
+    EXPECT_EQ(second.line, 3);
+    EXPECT_EQ(second.lead, -5);
+    EXPECT_EQ(second.Choices(), 0b010u);
 
     BestPlayEngine engine(12);
     const std::vector<int> illegal{2, 1};

@@ -33,7 +33,8 @@ int Remainder(Board& work, int n, bool firstToMove, int line) {
 
 } // namespace
 
-std::vector<std::optional<int>> PlainChoiceValues(const Board& board, int n, bool firstToMove, int line, int lead) {
+std::vector<std::optional<int>> PlainChoiceValues(const Board& board, int n, bool firstToMove, int line,
+                                                  int lead) {
     auto work = std::make_unique<Board>(board);
     std::vector<std::optional<int>> values(n);
     for (int choice = 1; choice <= n; ++choice) {

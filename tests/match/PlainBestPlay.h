@@ -14,7 +14,8 @@ namespace tarvelo::testing {
 // takes that cell and both sides then play to maximise their own final lead; nullopt for a taken
 // cell. The first side (firstToMove) takes in row `line` and chooses the column, the second side
 // takes in column `line` and chooses the row; `lead` is the mover's total minus the other's.
-std::vector<std::optional<int>> PlainChoiceValues(const Board& board, int n, bool firstToMove, int line, int lead);
+std::vector<std::optional<int>> PlainChoiceValues(const Board& board, int n, bool firstToMove, int line,
+                                                  int lead);
 
 // The mover's final lead under best play; `lead` itself when the line has no free cell.
 int PlainBestValue(const Board& board, int n, bool firstToMove, int line, int lead);

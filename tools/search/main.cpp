@@ -8,7 +8,7 @@
 //                                 value is a look-ahead of D plies (7 x 7 and 8 x 8 only, within MS
 //                                 milliseconds, 300 by default), or "none value LEAD exact" when the
 //                                 line has no free cell. C is the column and R the row of the cell,
-//                                 the lowest choice among the optimal ones; V is the mover's final lead.
+//                                 the first optimal one the search finds; V is the mover's final lead.
 //   tarvelo-search --help         this usage on standard output
 //
 // Input of the account:
@@ -116,7 +116,8 @@ std::vector<NumberLine> ToNumberLines(const std::vector<WordLine>& lines, std::s
 void ReadBoardRows(const std::vector<NumberLine>& rows, int size, tarvelo::Board& board) {
     const int rowLines = static_cast<int>(rows.size());
     if (rowLines < size)
-        throw InputError{"expected " + std::to_string(size) + " board rows, found " + std::to_string(rowLines)};
+        throw InputError{"expected " + std::to_string(size) + " board rows, found " +
+                         std::to_string(rowLines)};
     if (rowLines > size)
         throw InputError{"line " + std::to_string(rows[size].lineNumber) + ": extra numbers after the " +
                          std::to_string(size) + " board rows"};
@@ -184,7 +185,8 @@ tarvelo::PlayPosition ParseBestPlayPosition(const std::vector<WordLine>& words) 
     const WordLine& head = words[0];
     if (head.words.size() != 4)
         throw InputError{"line " + std::to_string(head.lineNumber) +
-                         ": expected 4 fields (n side line lead), found " + std::to_string(head.words.size())};
+                         ": expected 4 fields (n side line lead), found " +
+                         std::to_string(head.words.size())};
     const int size = ParseNumber(head.words[0], head.lineNumber);
     const std::string& sideWord = head.words[1];
     if (sideWord != "first" && sideWord != "second")
@@ -284,7 +286,8 @@ int main(int argc, char** argv) {
             return ExitMalformed;
         }
         auto engine = std::make_unique<tarvelo::BestPlayEngine>();
-        const std::string line = BestPlayLine(position, engine->Solve(position, options.budget));
+        const std::string line =
+            BestPlayLine(position, engine->Solve(position, options.budget, tarvelo::OptimalCells::One));
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         return FlushOutput() ? 0 : 1;
