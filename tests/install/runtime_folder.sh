@@ -13,8 +13,7 @@ work=$(mktemp -d)
 trap 'stop_game; rm -rf "$work"' EXIT
 log=$work/game.log
 mkdir "$work/game" "$work/cwd" "$work/home"
-cp -r "$game_dir"/. "$work/game"/
-rm -f "$work/game/Opt.dat" "$work/game/Rec.dat" "$work/game/tarvelo"
+copy_runtime_folder "$game_dir" "$work/game"
 "$datafiles" "$work/game" >/dev/null # a fresh Opt.dat and an empty Rec.dat, never the developer's
 cp "$tarvelo" "$work/game/tarvelo"
 # The registry holds password digests: the player files are the owner's only here too.
