@@ -82,11 +82,15 @@ int main(int argc, char** argv) {
     case SingleInstance::Claim::First:
         break;
     case SingleInstance::Claim::Activated:
+    case SingleInstance::Claim::Unreachable: // said on the standard error: no box where there is a bus
         return 0;
     case SingleInstance::Claim::AlreadyRunning:
         prompt.info(AlreadyRunningText(locations.playerFiles));
         return 0;
     }
+    // A folder where the game can keep nothing: said once, and the game runs all the same.
+    if (const QString problem = instance.SaveProblem(); !problem.isEmpty())
+        prompt.error(problem);
     const GameFolders folders{locations.gameFiles, locations.playerFiles, windowPlacement};
     SdlMusicPlayer player(sound);
     MusicController audio(
