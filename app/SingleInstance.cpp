@@ -12,8 +12,11 @@
 #include <QThread>
 #include <QWidget>
 
+#include "data/NativePaths.h"
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -49,6 +52,11 @@ QString SaveProblemText(const QString& folder, int error) {
         .arg(folder, ErrorText(error));
 }
 
+// The folder as the player knows it, for a line on the standard error.
+std::string Shown(const QString& folder) {
+    return tarvelo::ShownPaths(QFile::encodeName(folder).toStdString());
+}
+
 QString ValidToken(const QString& name) {
     const QString value = qEnvironmentVariable(name.toLatin1().constData());
     if (value.isEmpty() || value.size() > LargestToken)
@@ -63,13 +71,15 @@ QString ValidToken(const QString& name) {
 
 SingleInstance::SingleInstance(const QString& applicationId, const QString& playerFolder)
     : folder_(playerFolder), lock_(playerFolder) {
-    const QString canonical = QFileInfo(playerFolder).canonicalFilePath();
-    const QString folder = canonical.isEmpty() ? QDir::cleanPath(playerFolder) : canonical;
-    // A bus name element may not start with a digit; the folder's digest keeps the name short. The
-    // digest is of the folder's bytes, so that two names that differ only in bytes that are not
-    // UTF-8 are two folders.
-    const QByteArray digest =
-        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(16);
+    // The folder's real name, as bytes: two names that differ only in bytes that are not UTF-8 are
+    // two folders.
+    QByteArray folder = QFile::encodeName(QDir::cleanPath(playerFolder));
+    if (char* real = ::realpath(folder.constData(), nullptr)) {
+        folder = real;
+        std::free(real);
+    }
+    // A bus name element may not start with a digit; the folder's digest keeps the name short.
+    const QByteArray digest = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
     serviceName_ = applicationId + QStringLiteral(".Folder_") + QString::fromLatin1(digest);
 }
 
@@ -122,7 +132,7 @@ SingleInstance::Claim SingleInstance::ClaimPlayerFolder() {
             std::fprintf(stderr,
                          "Tarvelo: no lock can be made in %s (%s); a second start for this folder "
                          "would not see this one.\n",
-                         QFile::encodeName(folder_).constData(), std::strerror(lock_.Error()));
+                         Shown(folder_).c_str(), std::strerror(lock_.Error()));
     } else if (::access(QFile::encodeName(folder_).constData(), W_OK | X_OK) != 0) {
         // Locked, with a lock file left there by an earlier run, in a folder that cannot be written.
         saveProblem_ = SaveProblemText(folder_, errno);
@@ -146,7 +156,7 @@ SingleInstance::Claim SingleInstance::AskTheRunningCopy() {
             std::fprintf(stderr,
                          "Tarvelo is already running for the player files in %s, but did not answer "
                          "on the session bus.\n",
-                         QFile::encodeName(folder_).constData());
+                         Shown(folder_).c_str());
             return Claim::Unreachable;
         }
         QThread::msleep(NamePoll);

@@ -6,6 +6,8 @@
 #include "session/Prompt.h"
 #include "session/SessionView.h"
 
+#include <QFile>
+
 #include <system_error>
 #include <utility>
 
@@ -25,12 +27,17 @@ std::size_t LabelIndex(PanelLabel label) {
 
 // "<folder>/Opt.dat: File not found": the file with the folder it was looked for in.
 QString FileMessage(const tarvelo::FileError& failure) {
-    return QStringLiteral("%1: %2").arg(QString::fromStdString(failure.file().string()),
+    return QStringLiteral("%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(failure.file().native())),
                                         QString::fromStdString(failure.what()));
 }
 
 QString PathText(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+// The file system's bytes of a path the session was given: never a conversion of the text.
+std::filesystem::path NativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 // The player's messages about keeping their files, in the language of the settings.
@@ -163,7 +170,7 @@ GameSession::GameSession(QString playerFolder, Prompt& prompt, GameAudio* audio,
     labelColors_[LabelIndex(PanelLabel::SecondName)] = tarvelo::AquaColor;
     labelColors_[LabelIndex(PanelLabel::SecondTotal)] = tarvelo::AquaColor;
     writer_ = std::make_unique<session::PlayerFileWriter>(
-        playerFolder_.toStdString(),
+        NativePath(playerFolder_),
         [this](const session::WriteOutcome& outcome) { replies_.Post([this, outcome] { Told(outcome); }); });
 }
 
@@ -191,7 +198,7 @@ void GameSession::ReportFileErrors(const std::vector<tarvelo::FileError>& failur
 }
 
 void GameSession::LoadPlayerFiles() {
-    const std::string folder = playerFolder_.toStdString();
+    const std::string folder = NativePath(playerFolder_);
     tarvelo::RemoveSaveLeftovers(folder);
     const std::vector<tarvelo::FileError> failures = tarvelo::LoadPlayerFiles(settings_, registry_, folder);
     ReportFileErrors(failures);
@@ -208,7 +215,7 @@ void GameSession::LoadPlayerFiles() {
 }
 
 void GameSession::KeepUnreadableFiles(const std::vector<tarvelo::FileError>& failures) {
-    const std::filesystem::path folder = playerFolder_.toStdString();
+    const std::filesystem::path folder = NativePath(playerFolder_);
     const struct {
         session::PlayerFile file;
         const char* name;

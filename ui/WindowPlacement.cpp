@@ -1,6 +1,7 @@
 #include "ui/WindowPlacement.h"
 
 #include "data/FileError.h"
+#include "data/NativePaths.h"
 #include "data/PosixFile.h"
 #include "ui/BoardGeometry.h"
 
@@ -36,7 +37,7 @@ WindowPlacement ReadWindowPlacement(const QString& path) {
         // No file is the first start's usual case; anything else is worth a line.
         if (failure.kind() != tarvelo::FileError::Kind::NotFound)
             std::fprintf(stderr, "Tarvelo: %s: %s; the window opens at its default size.\n",
-                         QFile::encodeName(path).constData(), failure.what());
+                         tarvelo::ShownPaths(QFile::encodeName(path).toStdString()).c_str(), failure.what());
         return placement;
     }
     int width = 0;
