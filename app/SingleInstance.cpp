@@ -8,9 +8,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include "data/NativePaths.h"
 
@@ -32,6 +34,14 @@ constexpr int NamePoll = 25;    // ms between looks
 constexpr int AskTimeout = 15000; // ms
 // No launcher's token is longer; a longer value is not one.
 constexpr qsizetype LargestToken = 4096;
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
 
 bool Russian() {
     const QString locale = qEnvironmentVariable("LANGUAGE") + qEnvironmentVariable("LC_ALL") +
@@ -113,17 +123,17 @@ bool SingleInstance::RegisterOnBus() {
     return registered_;
 }
 
-SingleInstance::Claim SingleInstance::ClaimPlayerFolder() {
+SingleInstance::Claim SingleInstance::ClaimPlayerFolder(const QVariantMap& launch) {
     const PlayerFolderLock::State state = lock_.Take();
     if (state == PlayerFolderLock::State::HeldByOther)
-        return AskTheRunningCopy();
+        return AskTheRunningCopy(launch);
 
     // The folder is this copy's, or no lock can be made there. Either way the bus name is claimed
     // too: without a lock it is what keeps a second copy for the folder out, where there is a bus.
     const bool busConnected = QDBusConnection::sessionBus().isConnected();
     if (busConnected && !RegisterOnBus() &&
         QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName_).value())
-        return AskTheRunningCopy(); // a copy without the lock owns the name: that copy runs
+        return AskTheRunningCopy(launch); // a copy without the lock owns the name: that copy runs
 
     if (state == PlayerFolderLock::State::Unavailable) {
         if (lock_.SavesFailToo())
@@ -140,7 +150,7 @@ SingleInstance::Claim SingleInstance::ClaimPlayerFolder() {
     return Claim::First;
 }
 
-SingleInstance::Claim SingleInstance::AskTheRunningCopy() {
+SingleInstance::Claim SingleInstance::AskTheRunningCopy(const QVariantMap& launch) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return Claim::AlreadyRunning;
@@ -163,7 +173,7 @@ SingleInstance::Claim SingleInstance::AskTheRunningCopy() {
     }
     QDBusMessage call =
         QDBusMessage::createMethodCall(serviceName_, ObjectPath, Interface, QStringLiteral("ActivateWith"));
-    call << PlatformDataOfThisStart();
+    call << launch;
     const QDBusMessage reply = bus.call(call, QDBus::Block, AskTimeout);
     if (reply.type() == QDBusMessage::ErrorMessage &&
         reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
@@ -186,17 +196,86 @@ void SingleInstance::ActivateWith(const QVariantMap& platformData) {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !token.isEmpty() &&
         token.size() <= LargestToken)
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
-    Activate();
+    QWidget* shown = ShownWindow();
+    if (shown == nullptr)
+        return;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !startupId.isEmpty() &&
+        startupId.size() <= LargestToken) {
+        ActivateOnX11(shown, startupId.toUtf8());
+        return;
+    }
+    Bring(shown);
+    shown->activateWindow();
 }
 
 void SingleInstance::Activate() {
+    if (QWidget* shown = ShownWindow()) {
+        Bring(shown);
+        shown->activateWindow();
+    }
+}
+
+QWidget* SingleInstance::ShownWindow() const {
     // The dialog open over the window, if any, is what the player must see.
-    QWidget* shown = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window_.data();
-    if (shown == nullptr)
-        return;
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window_.data();
+}
+
+void SingleInstance::Bring(QWidget* shown) {
     if (shown->isMinimized())
         shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
     shown->show();
     shown->raise();
-    shown->activateWindow();
+}
+
+void SingleInstance::ActivateOnX11(QWidget* shown, const QByteArray& startupId) {
+    Bring(shown);
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr) {
+        shown->activateWindow();
+        return;
+    }
+    const xcb_window_t window = xcb_window_t(shown->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // The launch's own time ("..._TIME<server time>") is when the player asked for the game: a
+    // window manager that keeps windows from stealing the focus lets this one come to the front
+    // for it, as it would let the new window of that launch.
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    if (const qsizetype at = startupId.lastIndexOf("_TIME"); at >= 0) {
+        bool ok = false;
+        const uint parsed = startupId.mid(at + 5).toUInt(&ok);
+        if (ok)
+            time = parsed;
+    }
+    xcb_client_message_event_t activate{};
+    activate.response_type = XCB_CLIENT_MESSAGE;
+    activate.format = 32;
+    activate.window = window;
+    activate.type = Atom(connection, "_NET_ACTIVE_WINDOW");
+    activate.data.data32[0] = 1; // asked by an application
+    activate.data.data32[1] = time;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&activate));
+    // The launch is over (its window is this one): the launcher stops showing that it is starting.
+    // The message goes to the root window 20 bytes at a time, the first piece of one kind.
+    QByteArray quoted;
+    for (const char c : startupId) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    const QByteArray message = "remove: ID=\"" + quoted + "\"" + QByteArray(1, '\0');
+    const xcb_atom_t begin = Atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = Atom(connection, "_NET_STARTUP_INFO");
+    for (qsizetype from = 0; from < message.size(); from += 20) {
+        xcb_client_message_event_t piece{};
+        piece.response_type = XCB_CLIENT_MESSAGE;
+        piece.format = 8;
+        piece.window = window;
+        piece.type = from == 0 ? begin : more;
+        const QByteArray part = message.mid(from, 20);
+        std::memcpy(piece.data.data8, part.constData(), size_t(part.size()));
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&piece));
+    }
+    xcb_flush(connection);
 }

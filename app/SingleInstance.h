@@ -34,7 +34,9 @@ public:
     SingleInstance(const QString& applicationId, const QString& playerFolder);
     ~SingleInstance() override;
 
-    Claim ClaimPlayerFolder();
+    // `launch`: what this start hands over to a running copy (PlatformDataOfThisStart, read before
+    // the application exists: Qt's X11 platform takes DESKTOP_STARTUP_ID out of the environment).
+    Claim ClaimPlayerFolder(const QVariantMap& launch = {});
     // After First: what the player must be told once, because progress cannot be saved in the
     // folder (no lock could be made there for the reason given, or the folder cannot be written);
     // empty when all is well.
@@ -56,8 +58,13 @@ public slots:
     Q_SCRIPTABLE void ActivateWith(const QVariantMap& platformData);
 
 private:
+    QWidget* ShownWindow() const;
+    static void Bring(QWidget* shown);
+    // Asks the X11 window manager to activate `shown` with the time of the launch named by
+    // `startupId`, and ends that launch's startup notification.
+    static void ActivateOnX11(QWidget* shown, const QByteArray& startupId);
     bool RegisterOnBus();
-    Claim AskTheRunningCopy();
+    Claim AskTheRunningCopy(const QVariantMap& launch);
 
     QString folder_;
     QString serviceName_;

@@ -55,6 +55,8 @@ QString AlreadyRunningText(const QString& playerFolder) {
 
 int main(int argc, char** argv) {
     const CommandLine options = ReadCommandLine(argc, argv); // --help and --version end the program here
+    // The launcher's token for bringing a window to the front, handed to a copy already running.
+    const QVariantMap launch = SingleInstance::PlatformDataOfThisStart();
     const GameLocations locations =
         FindGameLocationsNative(ExecutableFolder(), qgetenv("XDG_DATA_HOME"), UserHomeFolderNative());
     // Decoding starts before Qt does; the main window takes the pictures during its start-up. They
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
         return 1; // never the working directory
     // One copy per player folder: a second start brings the first window to the front and ends.
     SingleInstance instance(QStringLiteral(TARVELO_APP_ID), locations.playerFiles);
-    switch (instance.ClaimPlayerFolder()) {
+    switch (instance.ClaimPlayerFolder(launch)) {
     case SingleInstance::Claim::First:
         break;
     case SingleInstance::Claim::Activated:

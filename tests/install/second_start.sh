@@ -8,12 +8,15 @@
 #   same-moment: two starts for one folder at the same moment, again and again: one ends by itself
 #                with status 0 and says nothing, the other runs.
 #   token:       the second start hands the launcher's activation token and startup id to the first.
+#   token-x11:   the same on a private X server, where Qt takes the startup id out of the environment
+#                as the application starts; the first copy ends the launch's startup notification.
 # usage: second_start.sh GAME_DIR TARVELO DATAFILES_TOOL APP_ID CASE
 set -euo pipefail
 source "$(dirname "$0")/drive.sh"
 
 game_dir=$1 tarvelo=$2 datafiles=$3 app_id=$4 case=$5
 if [[ -z ${TARVELO_PRIVATE_BUS:-} ]]; then
+  [[ $case == token-x11 ]] && run_under_xvfb "$0" "$@"
   TARVELO_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 work=$(mktemp -d)
@@ -27,6 +30,7 @@ log=$work/first.log
 mkdir -m 0700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config HOME=$work/home
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LANG=C.UTF-8
+[[ $case == token-x11 ]] && export QT_QPA_PLATFORM=xcb
 unset LANGUAGE XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID
 
 # A fresh runtime folder of the game, named N.
@@ -134,11 +138,22 @@ case $case in
     done
     echo "ok: $rounds pairs of starts at the same moment"
     ;;
-  token)
+  token | token-x11)
     folder=$(new_folder token)
     start "$folder" "$log" TARVELO_TRACE_ACTIVATION=1
     first=$started
     wait_for "the first copy" 30 name_owned "$(bus_name "$folder")"
+    if [[ $case == token-x11 ]]; then
+      # What is sent to the root window for the launchers to see.
+      stdbuf -oL xev -root -event property >"$work/root-events" 2>&1 &
+      pids+=("$!")
+      # xev listens once it sees a property of the root window change.
+      probed() {
+        xprop -root -f _TARVELO_PROBE 8s -set _TARVELO_PROBE x 2>/dev/null
+        grep -q _TARVELO_PROBE "$work/root-events"
+      }
+      wait_for "xev to listen" 10 probed
+    fi
     status=0
     (cd "$folder" && XDG_ACTIVATION_TOKEN=launcher-token-7f3a DESKTOP_STARTUP_ID=launch_TIME1234 \
       timeout 60 ./tarvelo >"$work/second.log" 2>&1) || status=$?
@@ -146,6 +161,10 @@ case $case in
     said() { grep -q 'activation token "launcher-token-7f3a", startup id "launch_TIME1234"' "$log"; }
     wait_for "the first copy to be given the token" 20 said
     running "$first" || fail "the first copy ended"
+    if [[ $case == token-x11 ]]; then
+      removed() { grep -q '_NET_STARTUP_INFO_BEGIN' "$work/root-events"; }
+      wait_for "the launch's startup notification to be ended" 10 removed
+    fi
     end_game "$first"
     echo "ok: the token reached the first copy"
     ;;
