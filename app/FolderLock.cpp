@@ -33,8 +33,12 @@ PlayerFolderLock::~PlayerFolderLock() {
     if (fd_ < 0)
         return;
     // Removed while still locked: a start that opened this file meanwhile finds, once it has the
-    // lock, that the name no longer leads to it, and makes a new one.
-    ::unlink(QFile::encodeName(path_).constData());
+    // lock, that the name no longer leads to it, and makes a new one. Only this process's file is.
+    const QByteArray path = QFile::encodeName(path_);
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd_, &held) == 0 && ::lstat(path.constData(), &named) == 0 && SameFile(held, named))
+        ::unlink(path.constData());
     ::close(fd_);
 }
 

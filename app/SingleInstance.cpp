@@ -278,4 +278,7 @@ void SingleInstance::ActivateOnX11(QWidget* shown, const QByteArray& startupId) 
         xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&piece));
     }
     xcb_flush(connection);
+    // Where no window manager takes the request, Qt gives the window the focus itself; where one
+    // does, the window is active by now and this asks for nothing more.
+    shown->activateWindow();
 }
