@@ -25,14 +25,13 @@ std::size_t LabelIndex(PanelLabel label) {
     return static_cast<std::size_t>(label);
 }
 
-// "<folder>/Opt.dat: File not found": the file with the folder it was looked for in.
-QString FileMessage(const tarvelo::FileError& failure) {
-    return QStringLiteral("%1: %2").arg(QFile::decodeName(QByteArray::fromStdString(failure.file().native())),
-                                        QString::fromStdString(failure.what()));
-}
-
 QString PathText(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+// "<folder>/Opt.dat: File not found": the file with the folder it was looked for in.
+QString FileMessage(const tarvelo::FileError& failure) {
+    return QStringLiteral("%1: %2").arg(PathText(failure.file()), QString::fromStdString(failure.what()));
 }
 
 // The file system's bytes of a path the session was given: never a conversion of the text.
