@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 
@@ -20,6 +22,17 @@ namespace {
 constexpr std::size_t MaxFileSize = 4096;
 // No screen is larger; a bigger number is damage.
 constexpr int MaxSide = 32768;
+
+// True the first time it is asked about `path` in this process.
+bool SayOnce(const QString& path) {
+    static std::mutex mutex;
+    static QSet<QString> said;
+    const std::lock_guard lock(mutex);
+    if (said.contains(path))
+        return false;
+    said.insert(path);
+    return true;
+}
 
 } // namespace
 
@@ -34,8 +47,9 @@ WindowPlacement ReadWindowPlacement(const QString& path) {
         const std::string bytes = tarvelo::ReadRegularFile(QFile::encodeName(path).toStdString(), MaxFileSize);
         content = QByteArray(bytes.data(), qsizetype(bytes.size()));
     } catch (const tarvelo::FileError& failure) {
-        // No file is the first start's usual case; anything else is worth a line.
-        if (failure.kind() != tarvelo::FileError::Kind::NotFound)
+        // No file is the first start's usual case; anything else is worth a line, once a run
+        // (a start reads the file more than once).
+        if (failure.kind() != tarvelo::FileError::Kind::NotFound && SayOnce(path))
             std::fprintf(stderr, "Tarvelo: %s: %s; the window opens at its default size.\n",
                          tarvelo::ShownPaths(QFile::encodeName(path).toStdString()).c_str(), failure.what());
         return placement;

@@ -106,7 +106,10 @@ TEST(WindowPlacement, APipeADeviceOrAHugeFileGivesTheDefaultAtOnceAndALine) {
                 const int err = ::open(errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
                 if (err < 0 || ::dup2(err, STDERR_FILENO) < 0)
                     return 2;
-                return ReadWindowPlacement(path) == WindowPlacement{} ? 0 : 1;
+                // A start reads the file more than once; it is said once.
+                return ReadWindowPlacement(path) == WindowPlacement{} && ReadWindowPlacement(path) == WindowPlacement{}
+                           ? 0
+                           : 1;
             },
             10);
         ASSERT_EQ(result, 0) << (result == support::TimedOut ? "the read waited on the file" : "not the default");
