@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -259,6 +261,40 @@ TEST(SingleInstance, AFolderWhereNoLockCanBeMadeRunsTheGameAndSaysProgressIsNotK
         SKIP_WITHOUT_UNPRIVILEGED_USER(result);
         EXPECT_EQ(result, 0);
     }
+}
+
+// A full disk: a file system of its own with no room for one more file (mounting needs root; the
+// test is skipped where it cannot mount one).
+TEST(SingleInstance, AFullDiskRunsTheGameAndSaysProgressIsNotKept) {
+    QTemporaryDir dir;
+    const QByteArray folder = Native(dir.path());
+    if (::mount("tarvelo-full", folder.constData(), "tmpfs", 0, "size=16k,nr_inodes=4") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&folder] { ::umount2(folder.constData(), MNT_DETACH); });
+    for (int i = 0; i < 16; ++i)
+        WriteBytes(dir.filePath(QStringLiteral("filler-%1").arg(i)), QByteArray(4096, 'f'));
+    ASSERT_FALSE(WriteBytes(dir.filePath(QStringLiteral("one-more")), "x")) << "the file system is not full";
+    const int result = support::RunInChild(
+        [&] {
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+            ::setenv("LANG", "C", 1);
+            ::unsetenv("LANGUAGE");
+            int argc = 1;
+            char name[] = "tarvelo";
+            char* argv[] = {name, nullptr};
+            QCoreApplication app(argc, argv);
+            SingleInstance instance(QStringLiteral("org.example.tarvelo.Tarvelo"), dir.path());
+            if (instance.ClaimPlayerFolder() != SingleInstance::Claim::First)
+                return 1;
+            return instance.SaveProblem() ==
+                           QStringLiteral("Your progress cannot be saved in %1 (No space left on device). The "
+                                          "game runs, but nothing you do in it is kept.")
+                               .arg(dir.path())
+                       ? 0
+                       : 2;
+        },
+        20);
+    EXPECT_EQ(result, 0);
 }
 
 // Without a session bus the second start for a folder is told that a copy runs (its box is the
