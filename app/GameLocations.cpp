@@ -1,6 +1,7 @@
 #include "app/GameLocations.h"
 
 #include "data/FileError.h"
+#include "data/NativePaths.h"
 #include "data/PosixFile.h"
 #include "data/RuntimeFiles.h"
 #include "data/Settings.h"
@@ -24,18 +25,39 @@ QString ErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool HoldsGameFiles(const QString& folder) {
-    return QFileInfo(QDir(folder).filePath(QStringLiteral("datas"))).isDir();
+bool HoldsGameFiles(const QByteArray& folder) {
+    struct stat info {};
+    return ::stat((folder + "/datas").constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// QDir::cleanPath on the bytes of an absolute or relative path: no "." or empty parts, ".." takes
+// the part before it away, no slash at the end.
+QByteArray CleanPath(const QByteArray& path) {
+    QList<QByteArray> kept;
+    for (const QByteArray& part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == ".." && !kept.isEmpty() && kept.back() != "..")
+            kept.pop_back();
+        else if (part != ".." || !path.startsWith('/'))
+            kept.push_back(part);
+    }
+    const QByteArray joined = kept.join('/');
+    return path.startsWith('/') ? "/" + joined : (joined.isEmpty() ? QByteArray(".") : joined);
 }
 
 // The XDG data folder: $XDG_DATA_HOME when it is an absolute path, else <home>/.local/share; empty
 // when neither can be used.
-QString DataHome(const QString& xdgDataHome, const QString& home) {
-    if (!xdgDataHome.isEmpty() && QDir::isAbsolutePath(xdgDataHome))
-        return QDir::cleanPath(xdgDataHome);
-    if (!home.isEmpty() && QDir::isAbsolutePath(home))
-        return QDir::cleanPath(home + QStringLiteral("/.local/share"));
+QByteArray DataHome(const QByteArray& xdgDataHome, const QByteArray& home) {
+    if (xdgDataHome.startsWith('/'))
+        return CleanPath(xdgDataHome);
+    if (home.startsWith('/'))
+        return CleanPath(home + "/.local/share");
     return {};
+}
+
+bool RoundTrips(const QByteArray& native) {
+    return QFile::encodeName(QFile::decodeName(native)) == native;
 }
 
 // Creates `folder` and any missing parent with mode 0700; folders that exist keep their mode.
@@ -103,39 +125,70 @@ int LocaleLanguageIndex(const QString& language, const QString& lcAll, const QSt
     return russian ? 2 : 1;
 }
 
+QString UsablePath(const QByteArray& native) {
+    if (RoundTrips(native))
+        return QFile::decodeName(native);
+    // The deepest folder on the way that exists, when the rest of the name is UTF-8.
+    for (qsizetype slash = native.size(); slash > 0; slash = native.lastIndexOf('/', slash - 1)) {
+        const QByteArray folder = native.left(slash);
+        const QByteArray rest = native.mid(slash);
+        struct stat info {};
+        if (!RoundTrips(rest))
+            break;
+        if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            continue;
+        const std::string link = tarvelo::FolderLink(folder.toStdString());
+        if (link.empty())
+            break;
+        return QFile::decodeName(QByteArray::fromStdString(link) + rest);
+    }
+    return QFile::decodeName(native);
+}
+
 GameLocations FindGameLocations(const QString& executableFolder, const QString& xdgDataHome,
                                 const QString& home) {
+    return FindGameLocationsNative(QFile::encodeName(executableFolder), QFile::encodeName(xdgDataHome),
+                                   QFile::encodeName(home));
+}
+
+GameLocations FindGameLocationsNative(const QByteArray& executableFolder, const QByteArray& xdgDataHome,
+                                      const QByteArray& home) {
     GameLocations locations;
-    const QString beside = QDir::cleanPath(executableFolder);
-    const QString installed = QDir::cleanPath(executableFolder + QStringLiteral("/../share/tarvelo"));
-    locations.searched = {beside, installed};
+    const QByteArray beside = CleanPath(executableFolder);
+    const QByteArray installed = CleanPath(executableFolder + "/../share/tarvelo");
+    // Named as the player reads them, in the message that nothing was found.
+    locations.searched = {QFile::decodeName(beside), QFile::decodeName(installed)};
     locations.firstRunLanguage =
         LocaleLanguageIndex(qEnvironmentVariable("LANGUAGE"), qEnvironmentVariable("LC_ALL"),
                             qEnvironmentVariable("LC_MESSAGES"), qEnvironmentVariable("LANG"));
 
     if (HoldsGameFiles(beside)) {
         // The runtime folder keeps everything together, as the build lays it out.
-        locations.gameFiles = beside;
-        locations.playerFiles = beside;
+        locations.gameFiles = UsablePath(beside);
+        locations.playerFiles = locations.gameFiles;
         locations.gameFilesFound = true;
         return locations;
     }
     locations.gameFilesFound = HoldsGameFiles(installed);
-    locations.gameFiles = locations.gameFilesFound ? installed : beside;
-    const QString dataHome = DataHome(xdgDataHome, home);
+    locations.gameFiles = UsablePath(locations.gameFilesFound ? installed : beside);
+    const QByteArray dataHome = DataHome(xdgDataHome, home);
     if (!dataHome.isEmpty())
-        locations.playerFiles = QDir(dataHome).filePath(UserFolderName);
+        locations.playerFiles = UsablePath(dataHome + "/" + QFile::encodeName(UserFolderName));
     locations.perUserFolder = true;
     return locations;
 }
 
-QString UserHomeFolder() {
-    const QString home = qEnvironmentVariable("HOME");
-    if (!home.isEmpty() && QDir::isAbsolutePath(home))
-        return QDir::cleanPath(home);
+QByteArray UserHomeFolderNative() {
+    const QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/'))
+        return CleanPath(home);
     if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return QFile::decodeName(entry->pw_dir);
+        return QByteArray(entry->pw_dir);
     return {};
+}
+
+QString UserHomeFolder() {
+    return UsablePath(UserHomeFolderNative());
 }
 
 QStringList PrepareGameLocations(const GameLocations& locations) {

@@ -47,9 +47,21 @@ int LocaleLanguageIndex(const QString& language, const QString& lcAll, const QSt
 // <home>/.local/share. The first run's language comes from the locale variables of the environment.
 GameLocations FindGameLocations(const QString& executableFolder, const QString& xdgDataHome,
                                 const QString& home);
+// The same from the bytes of the three folders, as the system and the environment give them: the
+// folders found are usable whatever bytes their names hold (see UsablePath).
+GameLocations FindGameLocationsNative(const QByteArray& executableFolder, const QByteArray& xdgDataHome,
+                                      const QByteArray& home);
 
 // The home folder: $HOME when it is an absolute path, otherwise the one the password database gives.
 QString UserHomeFolder();
+QByteArray UserHomeFolderNative();
+
+// A path, for the game's Qt strings, that leads where the bytes `native` lead. A name that is UTF-8
+// is itself. One with bytes that are not (which a Qt string cannot hold) is named through the link
+// to the deepest existing folder that holds them (tarvelo::FolderLink), followed by the rest of the
+// name, when that rest is UTF-8; the game's messages show the folder's own name there. Otherwise
+// the name as Qt reads it, with the replacement character.
+QString UsablePath(const QByteArray& native);
 
 // Gets the folders ready for a run and returns every problem as a message for the player, each
 // naming the files or folders concerned; empty when all is well.

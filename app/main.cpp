@@ -21,17 +21,25 @@
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QScopeGuard>
 
+#include <climits>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
-// The executable's folder, known before the QApplication exists: the link Qt reads for it too.
-QString ExecutableFolder() {
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+// The executable's folder, known before the QApplication exists: the link Qt reads for it too, read
+// as the bytes it holds (a Qt string would lose those that are not UTF-8).
+QByteArray ExecutableFolder() {
+    char target[PATH_MAX + 1] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", target, PATH_MAX);
+    if (length <= 0)
+        return {};
+    const QByteArray program(target, length);
+    const qsizetype slash = program.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : program.left(slash);
 }
 
 // Said by a second start that could not ask the running copy to come to the front (no session bus).
@@ -48,12 +56,14 @@ QString AlreadyRunningText(const QString& playerFolder) {
 
 int main(int argc, char** argv) {
     const CommandLine options = ReadCommandLine(argc, argv); // --help and --version end the program here
+    // The launcher's token for bringing a window to the front, handed to a copy already running.
+    const QVariantMap launch = SingleInstance::PlatformDataOfThisStart();
     const GameLocations locations =
-        FindGameLocations(ExecutableFolder(), qEnvironmentVariable("XDG_DATA_HOME"), UserHomeFolder());
+        FindGameLocationsNative(ExecutableFolder(), qgetenv("XDG_DATA_HOME"), UserHomeFolderNative());
     // Decoding starts before Qt does; the main window takes the pictures during its start-up. They
     // are those drawn at twice the pixels when the window will surely be drawn above 1x.
     const QString windowPlacement =
-        WindowPlacementFile(qEnvironmentVariable("XDG_CONFIG_HOME"), UserHomeFolder());
+        WindowPlacementFile(UsablePath(qgetenv("XDG_CONFIG_HOME")), UserHomeFolder());
     std::optional<StartupPictures> pictures(
         std::in_place, locations.gameFiles,
         StartupPictureScale(ReadWindowPlacement(windowPlacement), qEnvironmentVariable("QT_SCALE_FACTOR"),
@@ -79,15 +89,19 @@ int main(int argc, char** argv) {
         return 1; // never the working directory
     // One copy per player folder: a second start brings the first window to the front and ends.
     SingleInstance instance(QStringLiteral(TARVELO_APP_ID), locations.playerFiles);
-    switch (instance.ClaimPlayerFolder()) {
+    switch (instance.ClaimPlayerFolder(launch)) {
     case SingleInstance::Claim::First:
         break;
     case SingleInstance::Claim::Activated:
+    case SingleInstance::Claim::Unreachable: // said on the standard error: no box where there is a bus
         return 0;
     case SingleInstance::Claim::AlreadyRunning:
         prompt.info(AlreadyRunningText(locations.playerFiles));
         return 0;
     }
+    // A folder where the game can keep nothing: said once, and the game runs all the same.
+    if (const QString problem = instance.SaveProblem(); !problem.isEmpty())
+        prompt.error(problem);
     const GameFolders folders{locations.gameFiles, locations.playerFiles, windowPlacement,
                               GameOptionsFile(windowPlacement)};
     SdlMusicPlayer player(sound);

@@ -141,8 +141,12 @@ void WriteRecordAtomic(const fs::path& file, std::span<const std::uint8_t> recor
         ::unlink(temporary.c_str());
         return FileError::FromErrno(error, target);
     };
-    if (exists && S_ISREG(old.st_mode))
-        (void)::fchmod(fd.get(), old.st_mode & 07777); // best effort: the old permissions carry over
+    // The registry holds the players' password digests: the file is its owner's alone whatever mode
+    // it had before and whatever the umask, set on the descriptor before a byte is written.
+    if (::fchmod(fd.get(), 0600) != 0) {
+        const int error = errno;
+        throw fail(error);
+    }
     if (!WriteFully(fd.get(), record.data(), record.size()) || ::fsync(fd.get()) != 0) {
         const int error = errno;
         throw fail(error);

@@ -16,8 +16,8 @@ void ReadRecord(const std::filesystem::path& file, std::span<std::uint8_t> recor
 
 // Writes `record` as the whole content of `file`: a temporary file beside it is written, flushed to
 // disk and renamed over `file`, so a failure at any step leaves the previous file whole. An existing
-// `file` that we may not write (a read-only file) is refused with "File access denied" and left alone;
-// its permission bits carry over to the new file; a new file is readable by its owner only (0600),
+// `file` that we may not write (a read-only file) is refused with "File access denied" and left alone.
+// The file written is readable and writable by its owner only (0600), whatever mode the old one had,
 // since the registry holds the players' password digests. A symbolic link is followed to the file
 // it names.
 void WriteRecordAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> record);

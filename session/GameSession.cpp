@@ -7,6 +7,7 @@
 #include "session/Prompt.h"
 #include "session/SessionView.h"
 
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -31,14 +32,18 @@ std::size_t LabelIndex(PanelLabel label) {
     return static_cast<std::size_t>(label);
 }
 
-// "<folder>/Opt.dat: File not found": the file with the folder it was looked for in.
-QString FileMessage(const tarvelo::FileError& failure) {
-    return QStringLiteral("%1: %2").arg(QString::fromStdString(failure.file().string()),
-                                        QString::fromStdString(failure.what()));
+QString PathText(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
-QString PathText(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
+// "<folder>/Opt.dat: File not found": the file with the folder it was looked for in.
+QString FileMessage(const tarvelo::FileError& failure) {
+    return QStringLiteral("%1: %2").arg(PathText(failure.file()), QString::fromStdString(failure.what()));
+}
+
+// The file system's bytes of a path the session was given: never a conversion of the text.
+std::filesystem::path NativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 // The player's messages about keeping their files, in the language of the settings.
@@ -71,7 +76,7 @@ GameSession::GameSession(QString playerFolder, Prompt& prompt, GameAudio* audio,
     labelColors_[LabelIndex(PanelLabel::SecondName)] = tarvelo::AquaColor;
     labelColors_[LabelIndex(PanelLabel::SecondTotal)] = tarvelo::AquaColor;
     writer_ = std::make_unique<session::PlayerFileWriter>(
-        playerFolder_.toStdString(),
+        NativePath(playerFolder_),
         [this](const session::WriteOutcome& outcome) { replies_.Post([this, outcome] { Told(outcome); }); });
 }
 
@@ -99,7 +104,7 @@ void GameSession::ReportFileErrors(const std::vector<tarvelo::FileError>& failur
 }
 
 void GameSession::LoadPlayerFiles() {
-    const std::string folder = playerFolder_.toStdString();
+    const std::string folder = NativePath(playerFolder_);
     tarvelo::RemoveSaveLeftovers(folder);
     const std::vector<tarvelo::FileError> failures = tarvelo::LoadPlayerFiles(settings_, registry_, folder);
     ReportFileErrors(failures);
@@ -116,7 +121,7 @@ void GameSession::LoadPlayerFiles() {
 }
 
 void GameSession::KeepUnreadableFiles(const std::vector<tarvelo::FileError>& failures) {
-    const std::filesystem::path folder = playerFolder_.toStdString();
+    const std::filesystem::path folder = NativePath(playerFolder_);
     const struct {
         session::PlayerFile file;
         const char* name;

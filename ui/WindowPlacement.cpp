@@ -1,31 +1,62 @@
 #include "ui/WindowPlacement.h"
 
+#include "data/FileError.h"
+#include "data/NativePaths.h"
+#include "data/PosixFile.h"
 #include "ui/BoardGeometry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
+#include <cstdio>
+#include <mutex>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
 
 // Larger files are not placement files: nothing of them is read.
-constexpr qint64 MaxFileSize = 4096;
+constexpr std::size_t MaxFileSize = 4096;
 // No screen is larger; a bigger number is damage.
 constexpr int MaxSide = 32768;
+
+// True the first time it is asked about `path` in this process.
+bool SayOnce(const QString& path) {
+    static std::mutex mutex;
+    static QSet<QString> said;
+    const std::lock_guard lock(mutex);
+    if (said.contains(path))
+        return false;
+    said.insert(path);
+    return true;
+}
 
 } // namespace
 
 WindowPlacement ReadWindowPlacement(const QString& path) {
     WindowPlacement placement;
-    QFile file(path);
-    if (path.isEmpty() || file.size() > MaxFileSize || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return placement;
+    // Read as the game reads all its files: a named pipe or a device in the file's place is refused
+    // at once rather than waited on, before the window exists; so is a file too large to be this one.
+    QByteArray content;
+    try {
+        const std::string bytes = tarvelo::ReadRegularFile(QFile::encodeName(path).toStdString(), MaxFileSize);
+        content = QByteArray(bytes.data(), qsizetype(bytes.size()));
+    } catch (const tarvelo::FileError& failure) {
+        // No file is the first start's usual case; anything else is worth a line, once a run
+        // (a start reads the file more than once).
+        if (failure.kind() != tarvelo::FileError::Kind::NotFound && SayOnce(path))
+            std::fprintf(stderr, "Tarvelo: %s: %s; the window opens at its default size.\n",
+                         tarvelo::ShownPaths(QFile::encodeName(path).toStdString()).c_str(), failure.what());
+        return placement;
+    }
     int width = 0;
     int height = 0;
-    for (const QByteArray& raw : file.read(MaxFileSize).split('\n')) {
+    for (const QByteArray& raw : content.split('\n')) {
         const QByteArray line = raw.trimmed();
         const qsizetype equals = line.indexOf('=');
         if (equals <= 0)

@@ -23,7 +23,9 @@ struct WindowPlacement {
 };
 
 // The placement kept in `path`; the default one when the file is missing, unreadable or damaged.
-// A size below the smallest client area counts as none.
+// A size below the smallest client area counts as none. Only a regular file of at most a few
+// kilobytes is read: a named pipe, a device, a folder or a larger file in its place gives the
+// default at once, with one line on the standard error that names it and says what it is.
 WindowPlacement ReadWindowPlacement(const QString& path);
 
 // Writes `placement` to `path` at once and atomically (a crash leaves the old file or the new one),

@@ -486,14 +486,22 @@ void SdlMusicPlayer::Play() {
 }
 
 void SdlMusicPlayer::Stop() {
-    ++playSerial_;
-    if (!synth_)
-        return;
-    if (rendering_) {
-        // Takes the device's lock: once it returns, Render is not running and will not run again.
-        device_->SetMusic(nullptr);
+    if (!synth_ || !rendering_) {
+        ++playSerial_; // nothing renders: no end can be under way
+    } else {
+        // With the device locked: Render, which leaves the count of the play whose end it saw, has
+        // either finished its last pass (and left the count of this play, which the new count makes
+        // old) or will not run again. Counted before the lock, a pass running meanwhile would leave
+        // the new count and tell of the end of the play stopped here.
+        SDL_AudioDeviceID device = device_->device_;
+        Sdl().LockAudioDevice(device);
+        device_->music_ = nullptr;
+        ++playSerial_;
+        Sdl().UnlockAudioDevice(device);
         rendering_ = false;
     }
+    if (!synth_)
+        return;
     playing_ = false;
     Sdl().FluidPlayerStop(synth_->player);
     Sdl().AudioStreamClear(synth_->stream);

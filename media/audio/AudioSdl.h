@@ -165,9 +165,10 @@ private:
     qint64 soundFontBytes_ = 0;
     bool rendering_ = false;           // the device's callback renders this player
     std::atomic<bool> playing_{false}; // cleared by Render when the track has played to its end
-    // Counts Open/Play/Stop. Render leaves the count of the play that ended in endedSerial_ and
-    // wakes this thread (once a play: it clears playing_), which tells of the end only if no Open,
-    // Play or Stop came since.
+    // Counts Open/Play/Stop, changed only while Render cannot run (the device locked, or nothing
+    // rendering). Render leaves the count of the play that ended in endedSerial_ and wakes this
+    // thread (once a play: it clears playing_), which tells of the end only if no Open, Play or
+    // Stop came since.
     std::atomic<unsigned> playSerial_{0};
     std::atomic<unsigned> endedSerial_{0};
     std::function<void()> notice_;

@@ -11,6 +11,7 @@
 #include "tests/support/WindowSupport.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +202,53 @@ TEST(MusicShutdown, StopAllSilencesEffectAndMusicForGood) {
     ASSERT_TRUE(MixMoreBuffers(250));
     EXPECT_EQ(rig.recorder->opened.size(), opened);
     EXPECT_LT(MixPeak(), Silent);
+}
+
+// A track stopped just as it ends: the audio thread holds the device when Stop asks for it, and in
+// that pass of the mix the track comes to its end. The device's lock call is wrapped so that it
+// waits for that pass before it locks, which makes the meeting happen every time rather than once
+// in many thousands of stops. The stopped play must not tell of an end; the next play's end must.
+std::atomic<bool> g_stopMeetsTheEnd{false};
+SdlMusicPlayer* g_endingPlayer = nullptr;
+decltype(SoundLibraryApi::LockAudioDevice) g_realLock = nullptr;
+
+void LockAfterTheTrackEnded(SDL_AudioDeviceID device) {
+    // The mix has seen the end once it clears the playing flag; the event loop does not run here,
+    // as it does not while Stop waits for the real lock.
+    if (g_stopMeetsTheEnd.exchange(false))
+        for (int i = 0; i < 20000 && !g_endingPlayer->IsStopped(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    g_realLock(device);
+}
+
+TEST(MusicTrack, AStopThatMeetsTheTracksEndTellsOfNoEnd) {
+    AudioRig rig(Driver::Disk);
+    ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
+    rig.WriteTracks(1);
+    // The calls the device was opened with (loaded once for the process, kept in writable memory).
+    auto* sdl = const_cast<SoundLibraryApi*>(LoadSoundLibraries(nullptr));
+    ASSERT_NE(sdl, nullptr);
+    g_realLock = sdl->LockAudioDevice;
+    g_endingPlayer = &*rig.player;
+    sdl->LockAudioDevice = &LockAfterTheTrackEnded;
+    const auto restore = qScopeGuard([sdl] { sdl->LockAudioDevice = g_realLock; });
+    rig.recorder->SetEndNotice([] {}); // counted only: no next track is started
+
+    QString error;
+    ASSERT_TRUE(rig.player->Open(rig.Path(tarvelo::files::MusicTracks[0]), &error)) << error.toStdString();
+    rig.player->Play();
+    ASSERT_FALSE(rig.player->IsStopped());
+    g_stopMeetsTheEnd = true;
+    rig.player->Stop();
+    EXPECT_FALSE(g_stopMeetsTheEnd) << "Stop never took the device's lock";
+    ASSERT_TRUE(MixMoreBuffers(20)); // the event loop runs: a notice woken meanwhile arrives
+    EXPECT_EQ(rig.recorder->notices, 0) << "the stopped play told of its end";
+
+    // A play that runs to its end still tells of it, once.
+    ASSERT_TRUE(rig.player->Open(rig.Path(tarvelo::files::MusicTracks[0]), &error)) << error.toStdString();
+    rig.player->Play();
+    EXPECT_TRUE(WaitFor([&] { return rig.recorder->notices > 0; }, 20000));
+    EXPECT_EQ(rig.recorder->notices, 1);
 }
 
 // ---- failures ----------------------------------------------------------------------------------

@@ -180,7 +180,7 @@ TEST(SaveFiles, LoadPlayerFilesReadsTheRegistryEvenWithoutSettings) {
     EXPECT_EQ(registry.SkinNumber(), 2);
 }
 
-TEST(SaveFiles, SaveReplacesTheFileBehindALinkAndKeepsItsPermissions) {
+TEST(SaveFiles, SaveReplacesTheFileBehindALinkAndMakesItTheOwnersOnly) {
     TempDir dir;
     fs::create_directory(dir / "real");
     datatest::WriteFile(dir / "real" / "Rec.dat", Bytes(3560, 0x22));
@@ -191,7 +191,27 @@ TEST(SaveFiles, SaveReplacesTheFileBehindALinkAndKeepsItsPermissions) {
     tarvelo::SavePlayerRegistry(records.registry, dir / "Rec.dat");
     EXPECT_TRUE(fs::is_symlink(dir / "Rec.dat"));
     EXPECT_EQ(datatest::ReadFile(dir / "real" / "Rec.dat"), RecordBytes(records.registry));
-    EXPECT_EQ(fs::status(dir / "real" / "Rec.dat").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(dir / "real" / "Rec.dat").permissions(), fs::perms(0600));
+}
+
+// Files readable by others before (made by hand, by an older version, or under a lax umask) are the
+// owner's alone after the first save; an open umask changes nothing.
+TEST(SaveFiles, OldFilesOfAnyModeAreTheOwnersOnlyAfterASave) {
+    for (const mode_t mode : {0644, 0666, 0640, 0604, 0755, 0700}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        WriteOldFiles(dir.path());
+        for (const char* name : {"Opt.dat", "Rec.dat"})
+            ASSERT_EQ(::chmod((dir / name).c_str(), mode), 0);
+        const mode_t umask = ::umask(0);
+        ChangedRecords records;
+        const auto failures = tarvelo::SavePlayerFiles(records.settings, records.registry, dir.path());
+        ::umask(umask);
+        ASSERT_TRUE(failures.empty()) << failures.front().what();
+        for (const char* name : {"Opt.dat", "Rec.dat"})
+            EXPECT_EQ(fs::status(dir / name).permissions(), fs::perms(0600)) << name;
+        EXPECT_EQ(datatest::ReadFile(dir / "Rec.dat"), RecordBytes(records.registry));
+    }
 }
 
 TEST(SaveFiles, NewFilesAreTheOwnersOnly) {

@@ -74,7 +74,7 @@ new_folder() {
   local folder=$root/$1
   mkdir -p "$folder"
   cp -r "$game_dir"/. "$folder"/
-  rm -f "$folder/Opt.dat" "$folder/Rec.dat" "$folder/tarvelo"
+  rm -f "$folder/Opt.dat" "$folder/Rec.dat" "$folder/tarvelo" "$folder/.tarvelo.lock" # never a running game's
   "$datafiles" "$folder" >/dev/null
   cp "$tarvelo" "$folder/tarvelo"
   echo "$folder"

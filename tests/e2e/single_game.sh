@@ -17,8 +17,7 @@ work=$(mktemp -d)
 trap 'stop_game; rm -rf "$work"' EXIT
 log=$work/game.log
 
-cp -r "$game_dir"/. "$work"/
-rm -f "$work/Opt.dat" "$work/Rec.dat" "$work/tarvelo" "$work/game.log"
+copy_runtime_folder "$game_dir" "$work"
 "$datafiles" "$work" >/dev/null # a fresh Opt.dat (English) and an empty Rec.dat
 cp "$tarvelo" "$work/tarvelo"
 

@@ -3,11 +3,15 @@
 // builds the folders it needs in a scratch folder: no real install is involved.
 
 #include "app/GameLocations.h"
+#include "data/NativePaths.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <filesystem>
@@ -63,6 +67,60 @@ void MakeInstalledTree(const fs::path& prefix) {
 }
 
 using support::RunInChild;
+
+// ---- Folder names that are not UTF-8 ----
+
+// A folder name in Latin-1, say: bytes a Qt string cannot hold.
+const std::string NotUtf8 = "nu-\xff\xfe-dir";
+
+TEST(NotUtf8Folders, TheGameFilesAreFoundAndThePlayerFilesKeptBesideThem) {
+    TempDir dir;
+    const fs::path game = dir / NotUtf8;
+    fs::create_directories(game / "datas");
+    WriteText(game / "datas/fon.jpg", "picture");
+    const GameLocations found = FindGameLocationsNative(QByteArray::fromStdString(game.native()), {},
+                                                        QByteArray::fromStdString((dir / "home").native()));
+    ASSERT_TRUE(found.gameFilesFound);
+    EXPECT_FALSE(found.perUserFolder);
+    EXPECT_TRUE(PrepareGameLocations(found).isEmpty());
+    // The game's Qt strings lead to the folder itself: its files are read and written there.
+    QFile picture(QDir(found.gameFiles).filePath(QStringLiteral("datas/fon.jpg")));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << found.gameFiles.toStdString();
+    EXPECT_EQ(picture.readAll(), QByteArray("picture"));
+    QFile settings(QDir(found.playerFiles).filePath(QStringLiteral("Opt.dat")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("saved");
+    settings.close();
+    EXPECT_EQ(ReadText(game / "Opt.dat"), "saved");
+    // A message names the folder by its own name, the bytes that are no UTF-8 as U+FFFD.
+    const std::string message = "Could not read " + QFile::encodeName(found.playerFiles + "/Opt.dat").toStdString();
+    EXPECT_EQ(tarvelo::ShownPaths(message), "Could not read " + (game / "Opt.dat").native());
+    EXPECT_EQ(QString::fromUtf8(tarvelo::ShownPaths(message)),
+              QStringLiteral("Could not read ") + Q(dir.path()) + QString::fromUtf8("/nu-\uFFFD\uFFFD-dir/Opt.dat"));
+}
+
+TEST(NotUtf8Folders, ThePerUserFolderIsMadeInADataFolderOfAnyName) {
+    TempDir dir;
+    MakeInstalledTree(dir / "usr");
+    const fs::path data = dir / NotUtf8;
+    fs::create_directories(data);
+    const GameLocations found = FindGameLocationsNative(QByteArray::fromStdString((dir / "usr/bin").native()),
+                                                        QByteArray::fromStdString(data.native()),
+                                                        QByteArray::fromStdString((dir / "home").native()));
+    ASSERT_TRUE(found.gameFilesFound);
+    EXPECT_TRUE(PrepareGameLocations(found).isEmpty());
+    EXPECT_EQ(Names(data / "tarvelo"), (std::set<std::string>{"Opt.dat", "Rec.dat"}));
+    EXPECT_EQ(ReadText(data / "tarvelo/Rec.dat"), "empty registry");
+    EXPECT_EQ(fs::status(data / "tarvelo").permissions(), fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(dir / "home")) << "the player's files went to the home folder's data folder";
+}
+
+TEST(NotUtf8Folders, NamesThatAreUtf8StayAsTheyAre) {
+    for (const char* name : {"/tmp/plain", "/tmp/Пётр/данные", "relative/path", ""})
+        EXPECT_EQ(UsablePath(name), QString::fromUtf8(name)) << name;
+    // A name with such bytes in a part that does not exist cannot be linked: read as Qt reads it.
+    EXPECT_EQ(UsablePath("/nonexistent-\xff/x"), QFile::decodeName("/nonexistent-\xff/x"));
+}
 
 // ---- Finding the folders ----
 

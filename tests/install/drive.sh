@@ -5,6 +5,18 @@
 # it needs (a window, a window gone, a picture that stopped changing, the process gone), with a
 # limit, and fails when the limit passes.
 
+# Copies the build's runtime folder GAME_DIR into the folder DEST for a test of its own: the game's
+# files only. What belongs to a run of the game there stays behind: the player's files and what
+# their saves leave, the program (the caller puts the one under test in place), and the lock of a
+# game that runs there meanwhile (one started by `make run` while the tests run).
+copy_runtime_folder() {
+  local from=$1 to=$2
+  mkdir -p "$to"
+  cp -r "$from"/. "$to"/
+  rm -rf "$to/Opt.dat" "$to/Rec.dat" "$to/tarvelo" "$to/.tarvelo.lock" "$to"/.Opt.dat.* "$to"/.Rec.dat.* \
+    "$to/game.log"
+}
+
 # Re-runs the calling script on a private X server, never on a desktop that happens to be there,
 # and ends with the script's status. The server takes a free display itself and names it once it
 # accepts clients (-displayfd), so scripts may start their servers at the same time: unlike

@@ -3,12 +3,19 @@
 
 #include "ui/WindowPlacement.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +72,54 @@ TEST(WindowPlacement, MissingDamagedOrImpossibleFilesGiveTheDefault) {
     EXPECT_FALSE(WriteWindowPlacement(dir.filePath(QStringLiteral("blocker/tarvelo/window.conf")),
                                       WindowPlacement{QSize(900, 700)}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// What is not a placement file in its place is never waited on nor read whole: each read runs in a
+// child with a time limit (opened the usual way, a named pipe with no writer blocks for ever), and
+// gives the default placement with one line on the standard error naming the file.
+TEST(WindowPlacement, APipeADeviceOrAHugeFileGivesTheDefaultAtOnceAndALine) {
+    const struct {
+        const char* what;
+        std::function<bool(const QByteArray&)> make;
+        const char* said;
+    } cases[] = {
+        {"a named pipe", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0600) == 0; }, "named pipe"},
+        {"a link to a device", [](const QByteArray& p) { return ::symlink("/dev/zero", p.constData()) == 0; },
+         "device"},
+        {"a huge file",
+         [](const QByteArray& p) {
+             QFile file(QFile::decodeName(p));
+             return file.open(QIODevice::WriteOnly) && file.write("width=900\nheight=700\n") > 0 &&
+                    file.resize(64 * 1024 * 1024);
+         },
+         "too large"},
+        {"a folder", [](const QByteArray& p) { return ::mkdir(p.constData(), 0700) == 0; }, "folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("window.conf"));
+        ASSERT_TRUE(c.make(QFile::encodeName(path)));
+        const QByteArray errFile = QFile::encodeName(dir.filePath(QStringLiteral("stderr.txt")));
+        const int result = support::RunInChild(
+            [&] {
+                const int err = ::open(errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (err < 0 || ::dup2(err, STDERR_FILENO) < 0)
+                    return 2;
+                // A start reads the file more than once; it is said once.
+                return ReadWindowPlacement(path) == WindowPlacement{} && ReadWindowPlacement(path) == WindowPlacement{}
+                           ? 0
+                           : 1;
+            },
+            10);
+        ASSERT_EQ(result, 0) << (result == support::TimedOut ? "the read waited on the file" : "not the default");
+        QFile err(QFile::decodeName(errFile));
+        ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+        const QByteArray said = err.readAll();
+        EXPECT_EQ(said.count('\n'), 1) << said.constData();
+        EXPECT_TRUE(said.contains(QFile::encodeName(path))) << said.constData();
+        EXPECT_TRUE(said.contains(c.said)) << said.constData();
+    }
 }
 
 TEST(WindowPlacement, TheFileLivesInTheUsersConfigFolder) {
