@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QTimer>
 #include <QCloseEvent>
 #include <QDialog>
@@ -444,7 +443,9 @@ void MainWindow::StatusLineFollows() {
     const gametext::Language language = gametext::LanguageOf(session_.LanguageIndex());
     QString text;
     const bool boardShown = !session_.GalleryShown();
-    if (!hintText_.isEmpty() && match.InPlay())
+    if (reviewing_ && session_.Busy())
+        text = gametext::ReviewThinking(language);
+    else if (!hintText_.isEmpty() && match.InPlay())
         text = hintText_;
     else if (match.State().PendingWin && match.State().SingleGameActive && boardShown)
         text = gametext::GoOnAfterWin(language) + QStringLiteral("   ·   ") + gametext::ReviewOffer(language);
@@ -480,9 +481,11 @@ void MainWindow::ReviewCommand() {
     const QString second = session_.CurrentMatch().SecondName().empty()
                                ? session_.LanguageText(Text::Computer)
                                : QString::fromStdString(session_.CurrentMatch().SecondName());
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    reviewing_ = true;
+    StatusLineFollows();
     session_.Review([this, first, second](std::shared_ptr<const tarvelo::MatchReview> review) {
-        QApplication::restoreOverrideCursor();
+        reviewing_ = false;
+        StatusLineFollows();
         // Shown once this answer has returned: the window's own loop runs outside the hand-over.
         QTimer::singleShot(0, this, [this, review, first, second] {
             auto* window = dialogs_ ? qobject_cast<ReviewWindow*>(dialogs_(Dialog::Review)) : nullptr;

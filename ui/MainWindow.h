@@ -201,6 +201,7 @@ private:
     QLabel* statusLine_ = nullptr;      // at the foot of the board area
     QString hintText_;                  // what the hint on show says; empty: none
     bool reviewOffered_ = false;        // the board of a match that has ended is on show
+    bool reviewing_ = false;            // a review asked for is being made
     std::array<QLabel*, tarvelo::CategoryCount> galleryHeadings_{};
     std::array<PictureControl*, tarvelo::PictureCount + 1> thumbnails_{}; // thumbnails_[k]: picture k, 1..24
 
