@@ -5,7 +5,6 @@
 #include "media/pictures/ImageFiles.h"
 #include "session/GameHost.h"
 #include "ui/AppSettings.h"
-#include "ui/FixedTexts.h"
 #include "ui/Mnemonics.h"
 
 #include <QDesktopServices>
@@ -108,11 +107,10 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath,
     if (load.ok())
         picture_->setPixmap(QPixmap::fromImage(load.image));
 
-    okButton_ = new QPushButton(fixedtext::AboutOk(), this);
+    okButton_ = new QPushButton(this); // its text is the language's, as the other dialogs' buttons
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(128, 176, 75, 25);
     okButton_->setDefault(true);
-    okButton_->setText(WithMnemonics({fixedtext::AboutOk()}).front());
     connect(okButton_, &QPushButton::clicked, this, &QDialog::close);
     setTabOrder(okButton_, webPageLabel_);
 }
@@ -122,6 +120,7 @@ void AboutBox::ApplyTexts() {
     SetFittedText(versionLabel_, texts_.LanguageText(Text::Version));
     SetFittedText(authorLabel_, texts_.LanguageText(Text::Author));
     SetFittedText(rightsLabel_, texts_.LanguageText(Text::Rights));
+    okButton_->setText(WithMnemonics({texts_.LanguageText(Text::Ok)}).front());
 }
 
 bool AboutBox::IsWebAddress(const QString& address) {

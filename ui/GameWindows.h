@@ -1,6 +1,6 @@
 #pragma once
-// The game session and its eight windows: what the program entry runs, and what the window tests
-// drive. The session and the main window are made at once. Each of the seven other windows is built
+// The game session and its nine windows: what the program entry runs, and what the window tests
+// drive. The session and the main window are made at once. Each of the eight other windows is built
 // the first time it is needed (a dialog when a command first shows it, the analysis window when the
 // computer's first search reports), since none is on screen before a player asks for it: a window
 // never opened costs neither start-up time nor memory.
@@ -13,6 +13,7 @@
 #include "ui/NewPlayerDialog.h"
 #include "ui/RecordsDialog.h"
 #include "ui/RulesViewer.h"
+#include "ui/ShortcutsWindow.h"
 #include "ui/TwoPlayerDialog.h"
 
 #include <functional>
@@ -55,4 +56,5 @@ private:
     std::unique_ptr<ChoosePlayerDialog> choosePlayer_;
     std::unique_ptr<AboutBox> about_;
     std::unique_ptr<RulesViewer> rules_;
+    std::unique_ptr<ShortcutsWindow> shortcuts_;
 };

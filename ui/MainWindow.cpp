@@ -234,6 +234,8 @@ void MainWindow::BuildMenu() {
     helpMenu_->setObjectName(QStringLiteral("helpMenu"));
     rulesAction_ =
         addAction(helpMenu_, "rulesAction", QStringLiteral("Game rules"), &MainWindow::RulesCommand);
+    shortcutsAction_ = addAction(helpMenu_, "shortcutsAction", fixedtext::ShortcutsItem(1),
+                                 &MainWindow::ShortcutsCommand);
     helpMenu_->addSeparator();
     aboutAction_ =
         addAction(helpMenu_, "aboutAction", QStringLiteral("About ..."), &MainWindow::AboutCommand);
@@ -241,8 +243,11 @@ void MainWindow::BuildMenu() {
     // The standard keys of the commands a player uses most, shown beside them in the menus; F10
     // opens the menu bar, where the arrows and Enter work.
     rulesAction_->setShortcut(QKeySequence(Qt::Key_F1));
+    // Ctrl+? as the desktops' own games have it: on most keyboards Ctrl+Shift and the key of "/".
+    shortcutsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Question));
     singleGameAction_->setShortcut(QKeySequence(Qt::Key_F2));
     exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    UnderlineMnemonicsAtOnce({bar, gameMenu_, optionsMenu_, languageMenu_, skinsMenu_, soundMenu_, helpMenu_});
     auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(openMenuBar, &QShortcut::activated, this,
             [this] { menuBar()->setActiveAction(gameMenu_->menuAction()); });
@@ -333,7 +338,9 @@ void MainWindow::ApplyLanguage() {
     named({{englishAction_, fixedtext::EnglishItem()}, {russianAction_, fixedtext::RussianItem()}});
     named({{skinOneAction_, fixedtext::SkinItem(1)}, {skinTwoAction_, fixedtext::SkinItem(2)}});
     named({{sfxAction_, text(Text::Sfx)}, {musicAction_, text(Text::Music)}});
-    named({{rulesAction_, text(Text::GameRules)}, {aboutAction_, text(Text::About)}});
+    named({{rulesAction_, text(Text::GameRules)},
+           {shortcutsAction_, fixedtext::ShortcutsItem(index)},
+           {aboutAction_, text(Text::About)}});
 
     setWindowTitle(session_.LanguageText(Text::WindowTitle));
     differenceHeading_->setText(session_.LanguageText(Text::Difference));
@@ -396,6 +403,10 @@ void MainWindow::RecordsCommand() {
 
 void MainWindow::RulesCommand() {
     ShowModal(Dialog::Rules);
+}
+
+void MainWindow::ShortcutsCommand() {
+    ShowModal(Dialog::Shortcuts);
 }
 
 void MainWindow::AboutCommand() {

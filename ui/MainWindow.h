@@ -47,7 +47,7 @@ public:
     ~MainWindow() override;
 
     // The dialogs the menu commands show.
-    enum class Dialog { NewPlayer, Records, TwoPlayers, ChoosePlayer, About, Rules };
+    enum class Dialog { NewPlayer, Records, TwoPlayers, ChoosePlayer, About, Rules, Shortcuts };
     // Where a command gets its dialog: `dialog` builds it the first time it is asked for and returns
     // the same one after that (nullptr: the command shows nothing). A dialog a player never opens is
     // never built, and its widgets, fonts and texts take no memory.
@@ -124,6 +124,7 @@ private:
     void SkinCommand(int skin);
     void ShowSkinInUse(); // the Skins submenu checks the skin in use
     void RulesCommand();
+    void ShortcutsCommand();
     void AboutCommand();
     void ShowModal(Dialog dialog);
 
@@ -215,5 +216,6 @@ private:
     QAction* fullScreenAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* rulesAction_ = nullptr;
+    QAction* shortcutsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
 };

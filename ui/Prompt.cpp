@@ -2,6 +2,7 @@
 
 #include "ui/FixedTexts.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace {
@@ -16,10 +17,18 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
 
 } // namespace
 
+QWidget* QtPrompt::BoxParent() const {
+    // A box asked for by a dialog that is open (a refused name, a wrong password) belongs to that
+    // dialog: it opens over it, and the focus goes back into it when the box closes.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible())
+        return modal;
+    return boxParent_;
+}
+
 void QtPrompt::info(const QString& text) {
-    ShowBox(boxParent_, QMessageBox::Information, text);
+    ShowBox(BoxParent(), QMessageBox::Information, text);
 }
 
 void QtPrompt::error(const QString& text) {
-    ShowBox(boxParent_, QMessageBox::Critical, text);
+    ShowBox(BoxParent(), QMessageBox::Critical, text);
 }

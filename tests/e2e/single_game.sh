@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Plays Tarvelo as a player would, in a real window under Xvfb driven by xdotool:
-# Game > New player, Game > Single game, the first picture, cells of the player's row until the
-# match ends, the result box; then a second game with the keyboard alone, and Ctrl+Q. The game must
+# Plays Tarvelo as a player would, in a real window under Xvfb driven by xdotool: the list of keys
+# (Ctrl+?), Game > New player, Game > Single game, the first picture, cells of the player's row
+# until the match ends, the result box; then a second game with the keyboard alone, and Ctrl+Q. The game must
 # end by itself with status 0 and without a sanitizer report. Then checks the Rec.dat that the game
 # wrote. The boards are dealt from a fixed seed, with which clicking the cells in reading order wins
 # picture 1 and taking the keys' cell with Space wins picture 2: the player ends with pictures 2 and
@@ -30,6 +30,15 @@ cd "$work"
 start_game ./tarvelo --seed "$seed"
 expect_no_error_box
 echo "window $wid, menu bar $menu px, $layout device pixels per pixel of the layout"
+
+# Ctrl+? (Ctrl+Shift+/ on this keyboard) lists the keys; Escape closes the list.
+xdotool key ctrl+question
+shortcuts=$(wait_window '^Keyboard shortcuts$')
+import -window root "$out/shortcuts.png" 2>/dev/null || true
+xdotool windowfocus --sync "$shortcuts"
+xdotool key Escape
+wait_window_gone '^Keyboard shortcuts$'
+xdotool windowfocus --sync "$wid"
 
 new_player "$name" "$password"
 
