@@ -98,6 +98,23 @@ TEST_F(SmallScreenTest, AtTwiceThePixelsTheWholeWindowFitsInEveryMode) {
     ExpectWhollyOnScreen("board, normal again");
 }
 
+TEST_F(SmallScreenTest, TheMarginsDevicePixelsBesideTheLayoutTakeTheMarginsColour) {
+    WriteRuntimeFolder(dir.path(), 1, RuntimeArt::WithDoubleSize);
+    Start();
+    // 601 x 479: the layout, 1044 device pixels wide, stands 79 device pixels in, so the logical
+    // column 39 is half margin, half board. Its margin half takes the margin's colour, not the
+    // window's grey.
+    Main().resize(Main().size() - Area()->size() + QSize(601, 479));
+    ASSERT_TRUE(WaitFor([&] { return Area()->size() == QSize(601, 479); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Area()->CurrentStage().deviceOrigin.x(), 79);
+    const QImage shown = Area()->grab().toImage();
+    for (const int x : {0, 77, 78})
+        EXPECT_TRUE(Near(shown.pixelColor(x, 600), BackgroundColor(1, 2))) << "column " << x;
+    EXPECT_TRUE(Near(shown.pixelColor(79, 600), BackgroundColor(1, 2)));
+    EXPECT_TRUE(Near(shown.pixelColor(1201, 600), BackgroundColor(1, 2)));
+}
+
 TEST_F(SmallScreenTest, ASizeKeptAtAnotherScaleNeitherMaximizesNorSizesTheWindow) {
     WriteRuntimeFolder(dir.path(), 1, RuntimeArt::WithDoubleSize);
     const QString kept = Path(QStringLiteral("config/tarvelo/window.conf"));
