@@ -57,7 +57,7 @@ inline QList<ShortcutGroup> Shortcuts(int languageIndex) {
               {QStringLiteral("F1"), QStringLiteral("Правила игры")},
               {QStringLiteral("Ctrl+?"), QStringLiteral("Сочетания клавиш (это окно)")},
               {QStringLiteral("F11"), QStringLiteral("Во весь экран и обратно")},
-              {QStringLiteral("Escape"), QStringLiteral("Выйти из полноэкранного режима")},
+              {QStringLiteral("Escape"), QStringLiteral("Выйти из полного экрана")},
               {QStringLiteral("F10"), QStringLiteral("Открыть меню")},
               {QStringLiteral("Alt+подчёркнутая буква"), QStringLiteral("Открыть меню, выбрать пункт")},
               {QStringLiteral("Ctrl+Q"), QStringLiteral("Выйти из игры")}}},

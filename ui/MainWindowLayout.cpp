@@ -15,11 +15,13 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -113,8 +115,13 @@ void MainWindow::FitToScreen() {
     if (room.isEmpty())
         return;
     const QSize smallest = board::SmallestClientSize(room);
-    if (boardArea_->minimumSize() != smallest)
+    if (boardArea_->minimumSize() != smallest) {
         boardArea_->setMinimumSize(smallest);
+        // The window's own smallest size follows at once, not at the layout's next pass, so that a
+        // resize that comes next is not held to the old one.
+        if (layout() != nullptr)
+            layout()->activate();
+    }
 }
 
 void MainWindow::FitFramedWindow() {
@@ -125,9 +132,17 @@ void MainWindow::FitFramedWindow() {
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize room = ClientRoom();
     const QSize client = boardArea_->size();
-    if (frame != QSize(0, 0) && !room.isEmpty() && windowState() == Qt::WindowNoState && client == openedClientSize_ &&
-        (client.width() > room.width() || client.height() > room.height()))
-        resize(boardArea_->minimumSize() + (size() - client));
+    if (frame == QSize(0, 0) || room.isEmpty() || windowState() != Qt::WindowNoState || client != openedClientSize_ ||
+        (client.width() <= room.width() && client.height() <= room.height()))
+        return;
+    const QSize windowSize = boardArea_->minimumSize() + (size() - client);
+    resize(windowSize);
+    // And it is moved, frame and all, into the room where the window manager put it partly out.
+    const QRect available = screen()->availableGeometry();
+    const QSize framed = windowSize + frame;
+    const QPoint at = frameGeometry().topLeft();
+    move(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - framed.width())),
+         std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - framed.height())));
 }
 
 void MainWindow::FollowScreen() {

@@ -25,9 +25,13 @@ ShortcutsWindow::ShortcutsWindow(const LanguageSource& texts, QWidget* parent) :
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setFocusPolicy(Qt::StrongFocus); // the arrows scroll through the keys
     table_->setWordWrap(true);
+    table_->setTextElideMode(Qt::ElideNone); // a line is wrapped, never cut short
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // A line that wraps is as tall as its text at the column's width of the moment.
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, table_,
+            [this] { table_->resizeRowsToContents(); });
 
     closeButton_ = new QPushButton(this);
     closeButton_->setObjectName(QStringLiteral("okButton"));

@@ -179,6 +179,21 @@ TEST_F(ScaledWindowTest, TheWindowComesBackAsItWasLeft) {
     EXPECT_EQ(Area()->size(), QSize(560, 514));
 }
 
+TEST_F(ScaledWindowTest, ARunAtAnotherScaleNeitherMaximizesNorSizesThisOne) {
+    WriteRuntimeFolder(dir.path());
+    const QString kept = Path("config/tarvelo/window.conf");
+    // A run at 200 % left its window maximized, as large as its screen allowed.
+    ASSERT_TRUE(WriteWindowPlacement(kept, WindowPlacement{QSize(800, 533), true, false}, 2));
+    StartKeeping(kept);
+    EXPECT_FALSE(Main().isMaximized());
+    EXPECT_EQ(Area()->size(), QSize(560, 514));
+    ResizeClient({640, 540});
+    Main().close();
+    // Each scale finds its own the next time.
+    EXPECT_EQ(ReadWindowPlacement(kept, 1), (WindowPlacement{QSize(640, 540), false, false}));
+    EXPECT_EQ(ReadWindowPlacement(kept, 2), (WindowPlacement{QSize(800, 533), true, false}));
+}
+
 } // namespace
 } // namespace windowtest
 
