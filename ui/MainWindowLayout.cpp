@@ -132,7 +132,8 @@ void MainWindow::FitFramedWindow() {
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize room = ClientRoom();
     const QSize client = boardArea_->size();
-    if (frame == QSize(0, 0) || room.isEmpty() || windowState() != Qt::WindowNoState || client != openedClientSize_ ||
+    const bool normal = (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+    if (frame == QSize(0, 0) || room.isEmpty() || !normal || client != openedClientSize_ ||
         (client.width() <= room.width() && client.height() <= room.height()))
         return;
     const QSize windowSize = boardArea_->minimumSize() + (size() - client);

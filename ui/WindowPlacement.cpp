@@ -179,8 +179,9 @@ QString WindowPlacementFile(const QString& xdgConfigHome, const QString& home) {
 
 int StartupPictureScale(const WindowPlacement& kept, const QString& qtScaleFactor,
                         const QString& qtScreenScaleFactors) {
-    if (kept.maximized || kept.fullScreen ||
-        (!kept.clientSize.isEmpty() && kept.clientSize != QSize(board::ClientWidth, board::ClientHeight)))
+    // A size kept below the default one is a small screen's: drawn below 1x, from the pictures of 1x.
+    if (kept.maximized || kept.fullScreen || kept.clientSize.width() > board::ClientWidth ||
+        kept.clientSize.height() > board::ClientHeight)
         return 2;
     const auto above1 = [](const QString& number) {
         bool ok = false;

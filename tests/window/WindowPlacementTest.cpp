@@ -131,6 +131,7 @@ TEST(WindowPlacement, PicturesAtTwiceThePixelsAreDecodedForAWindowThatOpensAbove
         {{}, "", "", 1},
         {{QSize(560, 514)}, "1", "1", 1},
         {{QSize(561, 514)}, "", "", 2},
+        {{QSize(400, 367)}, "", "", 1},
         {{QSize(), true, false}, "", "", 2},
         {{QSize(), false, true}, "", "", 2},
         {{}, "2", "", 2},
