@@ -293,6 +293,7 @@ void MainWindow::SetLabelVisible(PanelLabel label, bool visible) {
 void MainWindow::ApplyLanguage() {
     const int index = session_.LanguageIndex();
     UseQtTextsOf(index);
+    UseOkText(WithMnemonics({session_.LanguageText(Text::Ok)}).front());
     if (index == 1)
         englishAction_->setChecked(true);
     else if (index == 2)

@@ -1,17 +1,28 @@
 #include "ui/Prompt.h"
 
 #include "ui/FixedTexts.h"
+#include "ui/QtTexts.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
 // A box with one OK button. Its text is plain: a player's name in it ("<b>Ann</b>. You are the
 // winner!") or a file name is shown as it is, never read as markup.
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, fixedtext::ApplicationTitle(), text, QMessageBox::Ok, parent);
+    const QString ok = OkText();
+    QMessageBox box(icon, fixedtext::ApplicationTitle(), text, ok.isEmpty() ? QMessageBox::Ok : QMessageBox::NoButton,
+                    parent);
     box.setTextFormat(Qt::PlainText);
+    if (!ok.isEmpty()) {
+        // A button of the game's own text: Qt would give a standard one its own text again at the
+        // next change of language.
+        QPushButton* button = box.addButton(ok, QMessageBox::AcceptRole);
+        box.setDefaultButton(button);
+        box.setEscapeButton(button);
+    }
     box.exec();
 }
 

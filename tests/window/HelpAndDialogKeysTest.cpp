@@ -106,7 +106,7 @@ TEST_F(HelpAndDialogKeysTest, MismatchedPasswordsAreSaidOverTheDialogAndThePassw
     StartWithRealBoxes();
     QWidget* boxParent = nullptr;
     QRect boxRect, dialogRect;
-    QString boxText;
+    QString boxText, boxButton;
     QWidget* focusAfter = nullptr;
     QString nameAfter;
     AnswerNextModal([&](QWidget* dialog) {
@@ -119,8 +119,10 @@ TEST_F(HelpAndDialogKeysTest, MismatchedPasswordsAreSaidOverTheDialogAndThePassw
             boxParent = box->parentWidget();
             boxRect = box->frameGeometry();
             dialogRect = dialog->frameGeometry();
-            if (auto* message = qobject_cast<QMessageBox*>(box))
+            if (auto* message = qobject_cast<QMessageBox*>(box)) {
                 boxText = message->text();
+                boxButton = WithoutMnemonic(message->defaultButton()->text());
+            }
             QTest::keyClick(box, Qt::Key_Return);
         });
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); // Enter in "Repeat password"
@@ -135,6 +137,8 @@ TEST_F(HelpAndDialogKeysTest, MismatchedPasswordsAreSaidOverTheDialogAndThePassw
     });
     Trigger("newPlayerAction");
     EXPECT_EQ(boxText, "Passwords does not coincide. Repeat.");
+    // Its button says what the dialog's confirm button says, in English and in Russian.
+    EXPECT_EQ(boxButton, "Ok");
     ASSERT_NE(boxParent, nullptr);
     EXPECT_EQ(boxParent->objectName(), "newPlayerDialog");
     // Centred over the dialog (itself centred on the desktop), not over the main window.
@@ -145,6 +149,15 @@ TEST_F(HelpAndDialogKeysTest, MismatchedPasswordsAreSaidOverTheDialogAndThePassw
     EXPECT_EQ(focusAfter->objectName(), "passwordEdit");
     EXPECT_EQ(nameAfter, "Mira");
     EXPECT_EQ(Game().Registry().PlayerName(2), "Mira");
+
+    Trigger("russianAction");
+    AnswerNextModal([&](QWidget* box) {
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            boxButton = WithoutMnemonic(message->defaultButton()->text());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    realBoxes.info(QStringLiteral("Неверный пароль!"));
+    EXPECT_EQ(boxButton, "Да");
 }
 
 TEST_F(HelpAndDialogKeysTest, TheSecondListsArrowsStepOverTheFirstPlayerAndNeverClearIt) {
