@@ -57,7 +57,8 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     // stage's edge, where a logical pixel is only partly the board's (at 150 %), is never left
     // unpainted.
     painter.save();
-    painter.setClipRegion(QRegion(rect()) - QRegion(stage_.LogicalRect({0, 0, board::ClientWidth, board::PanelHeight})));
+    painter.setClipRegion(QRegion(rect()) -
+                          QRegion(stage_.LogicalRect({0, 0, board::ClientWidth, board::PanelHeight})));
     painter.fillRect(rect(), marginColor_);
     painter.restore();
     // The screen is kept in device pixels and drawn pixel for pixel: its top-left part that the

@@ -247,7 +247,8 @@ void MainWindow::BuildMenu() {
     shortcutsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Question));
     singleGameAction_->setShortcut(QKeySequence(Qt::Key_F2));
     exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    UnderlineMnemonicsAtOnce({bar, gameMenu_, optionsMenu_, languageMenu_, skinsMenu_, soundMenu_, helpMenu_});
+    UnderlineMnemonicsAtOnce(
+        {bar, gameMenu_, optionsMenu_, languageMenu_, skinsMenu_, soundMenu_, helpMenu_});
     auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(openMenuBar, &QShortcut::activated, this,
             [this] { menuBar()->setActiveAction(gameMenu_->menuAction()); });

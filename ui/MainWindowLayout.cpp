@@ -132,7 +132,8 @@ void MainWindow::FitFramedWindow() {
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize room = ClientRoom();
     const QSize client = boardArea_->size();
-    const bool normal = (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+    const bool normal =
+        (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
     if (frame == QSize(0, 0) || room.isEmpty() || !normal || client != openedClientSize_ ||
         (client.width() <= room.width() && client.height() <= room.height()))
         return;
@@ -142,8 +143,10 @@ void MainWindow::FitFramedWindow() {
     const QRect available = screen()->availableGeometry();
     const QSize framed = windowSize + frame;
     const QPoint at = frameGeometry().topLeft();
-    move(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - framed.width())),
-         std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - framed.height())));
+    move(std::clamp(at.x(), available.left(),
+                    std::max(available.left(), available.right() + 1 - framed.width())),
+         std::clamp(at.y(), available.top(),
+                    std::max(available.top(), available.bottom() + 1 - framed.height())));
 }
 
 void MainWindow::FollowScreen() {
@@ -153,7 +156,8 @@ void MainWindow::FollowScreen() {
     const auto followRoom = [this](QScreen* screen) {
         disconnect(roomChanges_);
         if (screen != nullptr)
-            roomChanges_ = connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::FitToScreen);
+            roomChanges_ =
+                connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::FitToScreen);
         FitToScreen();
     };
     connect(window, &QWindow::screenChanged, this, followRoom);

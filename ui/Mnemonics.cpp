@@ -1,8 +1,8 @@
 #include "ui/Mnemonics.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QApplication>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QProxyStyle>

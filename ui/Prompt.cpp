@@ -13,8 +13,8 @@ namespace {
 // winner!") or a file name is shown as it is, never read as markup.
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     const QString ok = OkText();
-    QMessageBox box(icon, fixedtext::ApplicationTitle(), text, ok.isEmpty() ? QMessageBox::Ok : QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(icon, fixedtext::ApplicationTitle(), text,
+                    ok.isEmpty() ? QMessageBox::Ok : QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     if (!ok.isEmpty()) {
         // A button of the game's own text: Qt would give a standard one its own text again at the

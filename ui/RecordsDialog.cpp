@@ -52,7 +52,8 @@ void RecordsDialog::showEvent(QShowEvent* event) {
 void RecordsDialog::Fill() {
     setWindowTitle(host_.LanguageText(Text::Records));
     // The button says what the other dialogs' confirm buttons say, in the same language.
-    SetCaptionsWithMnemonics({{findChild<QPushButton*>(QStringLiteral("okButton")), host_.LanguageText(Text::Ok)}});
+    SetCaptionsWithMnemonics(
+        {{findChild<QPushButton*>(QStringLiteral("okButton")), host_.LanguageText(Text::Ok)}});
     // Every showing starts in the table, where the arrows move through the players.
     table_->setFocus();
     table_->setHorizontalHeaderLabels(

@@ -15,7 +15,8 @@
 
 namespace Text = tarvelo::Text;
 
-ShortcutsWindow::ShortcutsWindow(const LanguageSource& texts, QWidget* parent) : QDialog(parent), texts_(texts) {
+ShortcutsWindow::ShortcutsWindow(const LanguageSource& texts, QWidget* parent)
+    : QDialog(parent), texts_(texts) {
     setObjectName(QStringLiteral("shortcutsWindow"));
     InstallContextMenuKey();
 

@@ -140,8 +140,9 @@ TEST(BoardGeometry, StageOfAClientArea) {
         QSize room;
         QSize smallest;
     };
-    for (const Room& r : {Room{{800, 600}, {560, 514}}, Room{{560, 514}, {560, 514}}, Room{{798, 479}, {522, 479}},
-                          Room{{960, 450}, {491, 450}}, Room{{500, 800}, {500, 459}}, Room{{100, 100}, {336, 309}}}) {
+    for (const Room& r :
+         {Room{{800, 600}, {560, 514}}, Room{{560, 514}, {560, 514}}, Room{{798, 479}, {522, 479}},
+          Room{{960, 450}, {491, 450}}, Room{{500, 800}, {500, 459}}, Room{{100, 100}, {336, 309}}}) {
         const QSize smallest = board::SmallestClientSize(r.room);
         EXPECT_EQ(smallest, r.smallest) << r.room.width() << "x" << r.room.height();
         for (const double ratio : {1.0, 2.0}) {

@@ -19,7 +19,8 @@ class HelpAndDialogKeysTest : public GameWindowTest {
 protected:
     // The windows with the game's real message boxes, over the main window as the program shows them.
     void StartWithRealBoxes() {
-        windows = std::make_unique<GameWindows>(GameFolders{dir.path(), dir.path()}, realBoxes, &audio, &random);
+        windows =
+            std::make_unique<GameWindows>(GameFolders{dir.path(), dir.path()}, realBoxes, &audio, &random);
         realBoxes.ShowBoxesOver(&Main());
         windows->StartAndShow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
@@ -33,9 +34,16 @@ protected:
         for (int row = 0; row < table->rowCount(); ++row) {
             const QTableWidgetItem* keys = table->item(row, 0);
             const QTableWidgetItem* action = table->item(row, 1);
-            lines << (keys ? keys->text() : QString()) + QStringLiteral(" | ") + (action ? action->text() : QString());
+            lines << (keys ? keys->text() : QString()) + QStringLiteral(" | ") +
+                         (action ? action->text() : QString());
         }
         return lines;
+    }
+    // The one button of a message box, as it reads.
+    static QString ButtonText(QMessageBox* box) {
+        const QList<QAbstractButton*> buttons = box->buttons();
+        return buttons.size() == 1 ? WithoutMnemonic(buttons.front()->text())
+                                   : QStringLiteral("<%1 buttons>").arg(buttons.size());
     }
     static bool Lists(const QStringList& lines, const QString& keys, const QString& action) {
         return lines.contains(keys + QStringLiteral(" | ") + action);
@@ -121,7 +129,7 @@ TEST_F(HelpAndDialogKeysTest, MismatchedPasswordsAreSaidOverTheDialogAndThePassw
             dialogRect = dialog->frameGeometry();
             if (auto* message = qobject_cast<QMessageBox*>(box)) {
                 boxText = message->text();
-                boxButton = WithoutMnemonic(message->defaultButton()->text());
+                boxButton = ButtonText(message);
             }
             QTest::keyClick(box, Qt::Key_Return);
         });
@@ -153,7 +161,7 @@ TEST_F(HelpAndDialogKeysTest, MismatchedPasswordsAreSaidOverTheDialogAndThePassw
     Trigger("russianAction");
     AnswerNextModal([&](QWidget* box) {
         if (auto* message = qobject_cast<QMessageBox*>(box))
-            boxButton = WithoutMnemonic(message->defaultButton()->text());
+            boxButton = ButtonText(message);
         QTest::keyClick(box, Qt::Key_Return);
     });
     realBoxes.info(QStringLiteral("Неверный пароль!"));
@@ -210,7 +218,8 @@ public:
 
 TEST_F(HelpAndDialogKeysTest, TheMenusShowTheirLettersAtOnceInBothLanguages) {
     QApplication::setStyle(new LettersAfterAltStyle);
-    const auto restore = qScopeGuard([] { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); });
+    const auto restore =
+        qScopeGuard([] { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); });
     WriteRuntimeFolder(dir.path());
     Start();
     QMenuBar* bar = Main().menuBar();
@@ -218,7 +227,8 @@ TEST_F(HelpAndDialogKeysTest, TheMenusShowTheirLettersAtOnceInBothLanguages) {
         Game().ChooseLanguage(language);
         SCOPED_TRACE(language);
         // Before any Alt: every menu title has its letter, and the bar and each menu draw it.
-        for (const char* name : {"gameMenu", "optionsMenu", "languageMenu", "skinsMenu", "soundMenu", "helpMenu"}) {
+        for (const char* name :
+             {"gameMenu", "optionsMenu", "languageMenu", "skinsMenu", "soundMenu", "helpMenu"}) {
             QMenu* menu = Main().findChild<QMenu*>(QLatin1String(name));
             ASSERT_NE(menu, nullptr) << name;
             EXPECT_TRUE(menu->title().contains(QLatin1Char('&'))) << menu->objectName().toStdString();

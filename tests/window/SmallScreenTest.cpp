@@ -61,7 +61,8 @@ TEST_F(SmallScreenTest, AtTwiceThePixelsTheWholeWindowFitsInEveryMode) {
     Start();
     // The window opens at the largest size the screen has room for with its frame, and cannot be
     // made smaller.
-    EXPECT_TRUE(WaitFor([&] { return Main().frameGeometry().height() == 500; })) << Main().frameGeometry().height();
+    EXPECT_TRUE(WaitFor([&] { return Main().frameGeometry().height() == 500; }))
+        << Main().frameGeometry().height();
     EXPECT_EQ(Area()->minimumSize(), Area()->size());
     ExpectWhollyOnScreen("opened");
     SignIn();
@@ -76,7 +77,8 @@ TEST_F(SmallScreenTest, AtTwiceThePixelsTheWholeWindowFitsInEveryMode) {
     ClickThumbnail(1);
     ASSERT_EQ(State().RowCount, 3);
     const QRect bottomRow = Renderer()->CellRect({1, 3});
-    ExpectWhollyOnScreen("board, maximized", {QRect(Area()->mapToGlobal(bottomRow.topLeft()), bottomRow.size())});
+    ExpectWhollyOnScreen("board, maximized",
+                         {QRect(Area()->mapToGlobal(bottomRow.topLeft()), bottomRow.size())});
 
     ASSERT_TRUE(ActivateAndWait(&Main()));
     QTest::keyClick(&Main(), Qt::Key_F11);
@@ -120,7 +122,8 @@ TEST_F(SmallScreenTest, ASizeKeptAtAnotherScaleNeitherMaximizesNorSizesTheWindow
     const QString kept = Path(QStringLiteral("config/tarvelo/window.conf"));
     // A run at 1x left its window maximized, at a size this screen has no room for.
     ASSERT_TRUE(WriteWindowPlacement(kept, WindowPlacement{QSize(1200, 900), true, false}, 1));
-    windows = std::make_unique<GameWindows>(GameFolders{dir.path(), dir.path(), kept}, prompt, &audio, &random);
+    windows =
+        std::make_unique<GameWindows>(GameFolders{dir.path(), dir.path(), kept}, prompt, &audio, &random);
     windows->StartAndShow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
     EXPECT_EQ(Main().windowState() & ~Qt::WindowActive, Qt::WindowNoState);
