@@ -113,11 +113,10 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath, cons
     if (load.ok())
         picture_->setPixmap(QPixmap::fromImage(load.image));
 
-    okButton_ = new QPushButton(fixedtext::AboutOk(), this);
+    okButton_ = new QPushButton(this); // its text is the language's, as the other dialogs' buttons
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(128, 176, 75, 25);
     okButton_->setDefault(true);
-    okButton_->setText(WithMnemonics({fixedtext::AboutOk()}).front());
     connect(okButton_, &QPushButton::clicked, this, &QDialog::close);
     setTabOrder(okButton_, creditsLabel_);
 }
@@ -128,6 +127,7 @@ void AboutBox::ApplyTexts() {
     SetFittedText(authorLabel_, texts_.LanguageText(Text::Author));
     SetFittedText(rightsLabel_, texts_.LanguageText(Text::Rights));
     SetFittedText(creditsLabel_, CreditsLink(texts_.LanguageIndex()));
+    okButton_->setText(WithMnemonics({texts_.LanguageText(Text::Ok)}).front());
 }
 
 QString AboutBox::CreditsFile(const QString& gameFiles) {

@@ -51,14 +51,16 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     const double ratio = stage_.deviceRatio;
-    const QRectF stageRect(QPointF(stage_.DeviceRect().topLeft()) / ratio,
-                           QSizeF(stage_.DeviceRect().size()) / ratio);
-    if (!stageRect.contains(QRectF(rect()))) {
-        painter.save();
-        painter.setClipRegion(QRegion(rect()) - QRegion(stageRect.toAlignedRect()));
-        painter.fillRect(rect(), marginColor_);
-        painter.restore();
-    }
+    // Whatever the board's image does not cover takes the margin colour: the margins round the
+    // stage, and the rows between the score panel and the board. The score panel's own rectangle
+    // is left to it. The board is drawn over the colour afterwards, so that a device pixel at the
+    // stage's edge, where a logical pixel is only partly the board's (at 150 %), is never left
+    // unpainted.
+    painter.save();
+    painter.setClipRegion(QRegion(rect()) -
+                          QRegion(stage_.LogicalRect({0, 0, board::ClientWidth, board::PanelHeight})));
+    painter.fillRect(rect(), marginColor_);
+    painter.restore();
     // The screen is kept in device pixels and drawn pixel for pixel: its top-left part that the
     // board area covers (it may share a larger picture's pixels).
     const QSize board(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));

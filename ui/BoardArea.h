@@ -4,8 +4,9 @@
 // controls (the score panel and its labels, the gallery) are not the board's, and a double-click
 // counts as one click.
 //
-// The area takes any size from 560 x 514 up. It shows the default layout scaled by one factor and
-// centred (its stage); the margin around it takes the colour of the skin's background.
+// The area takes any size from its minimum up: 560 x 514, or less on a screen too small for that
+// (the main window sets it). It shows the default layout scaled by one factor and centred (its
+// stage); the margin around it takes the colour of the skin's background.
 
 #include "ui/BoardGeometry.h"
 

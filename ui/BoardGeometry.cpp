@@ -104,13 +104,24 @@ QRect Stage::LogicalRect(const QRect& r) const {
 Stage FitStage(QSize client, double deviceRatio) {
     Stage stage;
     stage.deviceRatio = deviceRatio > 0 ? deviceRatio : 1;
-    stage.scale = std::max(1.0, std::min(static_cast<double>(client.width()) / ClientWidth,
-                                         static_cast<double>(client.height()) / ClientHeight));
+    stage.scale = std::max(SmallestScale, std::min(static_cast<double>(client.width()) / ClientWidth,
+                                                   static_cast<double>(client.height()) / ClientHeight));
     const double deviceWidth = client.width() * stage.deviceRatio;
     const double deviceHeight = client.height() * stage.deviceRatio;
     stage.deviceOrigin = QPoint(std::max(0, static_cast<int>((deviceWidth - stage.Device(ClientWidth)) / 2)),
                                 std::max(0, static_cast<int>((deviceHeight - stage.Device(ClientHeight)) / 2)));
     return stage;
+}
+
+QSize SmallestClientSize(QSize room) {
+    const double fit = std::min(static_cast<double>(room.width()) / ClientWidth,
+                                static_cast<double>(room.height()) / ClientHeight);
+    const double scale = std::clamp(fit, SmallestScale, 1.0);
+    if (scale >= 1)
+        return {ClientWidth, ClientHeight};
+    // The factor FitStage finds for this size is at least `scale`: both sides are rounded up.
+    return {static_cast<int>(std::ceil(ClientWidth * scale - 1e-9)),
+            static_cast<int>(std::ceil(ClientHeight * scale - 1e-9))};
 }
 
 } // namespace board

@@ -65,7 +65,7 @@ Fit PictureFit(int pictureWidth, int pictureHeight, int outerWidth = OuterWidth,
 // layout's formulas (cells, frames, the picture fit) are applied to its scaled size in device
 // pixels, so at the default size on a 1x screen everything is exactly as at a fixed size.
 struct Stage {
-    double scale = 1;       // logical pixels per pixel of the default layout (at least 1)
+    double scale = 1;       // logical pixels per pixel of the default layout (SmallestScale at least)
     double deviceRatio = 1; // device pixels per logical pixel, as the screen gives it
     QPoint deviceOrigin;    // the layout's top-left corner in device pixels of the client area
 
@@ -89,8 +89,18 @@ struct Stage {
     bool operator==(const Stage&) const = default;
 };
 
+// The smallest factor of the layout: below it the names, totals and headings would no longer be
+// legible (the names' 11-pixel font becomes 7 pixels at 0.6). A screen too small for the default
+// size shows the layout shrunk down to this factor; one smaller still cuts the layout off.
+inline constexpr double SmallestScale = 0.6;
+
 // The stage of a client area of `client` logical pixels on a screen of `deviceRatio`: the largest
-// factor at which 560 x 514 fits (never below 1), centred on whole device pixels.
+// factor at which 560 x 514 fits (never below SmallestScale), centred on whole device pixels.
 Stage FitStage(QSize client, double deviceRatio);
+
+// The smallest client area a window needs where `room` logical pixels are free for its client area:
+// the default 560 x 514 when it fits, else the default layout shrunk to fit the room, down to
+// SmallestScale. Rounded up, so that the layout at that factor fits the area whole.
+QSize SmallestClientSize(QSize room);
 
 } // namespace board

@@ -364,6 +364,7 @@ void BoardRenderer::ComposeBoard(bool repaintEachCell) {
         painter.drawImage(0, 0, images_.WorkingPicture);
     const tarvelo::Board& board = session_.CurrentMatch().CurrentBoard();
     const tarvelo::MatchState& state = session_.CurrentMatch().State();
+    CoverBeyondCells(painter, QSize(state.ColCount * images_.CellWidth, state.RowCount * images_.CellHeight));
     for (int c = 1; c <= state.ColCount; ++c) {
         for (int r = 1; r <= state.RowCount; ++r) {
             const std::int32_t value = board[c][r];
@@ -378,6 +379,25 @@ void BoardRenderer::ComposeBoard(bool repaintEachCell) {
             }
         }
     }
+}
+
+void BoardRenderer::CoverBeyondCells(QPainter& painter, QSize cells) {
+    // The cells are whole pixels of the board area's width and height divided by the board's
+    // columns and rows, so a few rows and columns of the area stay beyond the last cell; there the
+    // match picture would show as a sliver beside the digits. They show the background, at the
+    // size the working picture has it, instead.
+    if (cells.isEmpty() || images_.BackgroundImage.isNull())
+        return;
+    const QRegion beyond = QRegion(images_.BoardImage.rect()) - QRegion(QRect(QPoint(0, 0), cells));
+    if (beyond.isEmpty())
+        return;
+    const QSize background(stage_.Device(images_.BackgroundImage.width()) / images_.PictureScale,
+                           stage_.Device(images_.BackgroundImage.height()) / images_.PictureScale);
+    painter.save();
+    painter.setClipRegion(beyond);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), background), images_.BackgroundImage);
+    painter.restore();
 }
 
 void BoardRenderer::ShowWorkingPicture() {

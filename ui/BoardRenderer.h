@@ -20,6 +20,7 @@
 
 class BoardArea;
 class GameSession;
+class QPainter;
 class QTimer;
 
 // The pictures of the game as loaded, the surfaces the board is composed on (all 32-bit RGB, so
@@ -128,6 +129,9 @@ private:
     // the same size; false where they have not.
     bool ShareWorkingPicture();
     bool AnyFreeCell() const;
+    // Paints the background over the board image's rows and columns beyond the `cells` (the
+    // board's cells from the top-left corner), where the match picture is not the board's.
+    void CoverBeyondCells(QPainter& painter, QSize cells);
     const QImage& ScaledTile(int digit); // DigitTiles[digit] at the current cell size
     void RebuildLineFrames();
     void SetDot(const QImage& dot);

@@ -59,6 +59,8 @@ QDialog* GameWindows::Dialog(MainWindow::Dialog which) {
         return Built(rules_, [this] {
             return std::make_unique<RulesViewer>(session_, prompt_, folders_.gameFiles, &main_);
         });
+    case D::Shortcuts:
+        return Built(shortcuts_, [this] { return std::make_unique<ShortcutsWindow>(session_, &main_); });
     }
     return nullptr;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The game session and its eight windows: what the program entry runs, and what the window tests
-// drive. The session and the main window are made at once. Each of the seven other windows is built
-// the first time it is needed (a dialog when a command first shows it, the analysis window when its
-// hidden key first shows it), since none is on screen before a player asks for it: a window never
-// opened costs neither start-up time nor memory.
+// The game session and its windows: what the program entry runs, and what the window tests drive.
+// The session and the main window are made at once. Each of the other windows is built the first
+// time it is needed (a dialog when a command first shows it, the analysis window when its hidden key
+// first shows it), since none is on screen before a player asks for it: a window never opened costs
+// neither start-up time nor memory.
 
 #include "session/GameSession.h"
 #include "ui/AboutBox.h"
@@ -14,6 +14,7 @@
 #include "ui/RecordsDialog.h"
 #include "ui/ReviewWindow.h"
 #include "ui/RulesViewer.h"
+#include "ui/ShortcutsWindow.h"
 #include "ui/TwoPlayerDialog.h"
 
 #include <functional>
@@ -57,4 +58,5 @@ private:
     std::unique_ptr<AboutBox> about_;
     std::unique_ptr<RulesViewer> rules_;
     std::unique_ptr<ReviewWindow> review_;
+    std::unique_ptr<ShortcutsWindow> shortcuts_;
 };

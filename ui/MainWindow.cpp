@@ -281,6 +281,8 @@ void MainWindow::BuildMenu() {
     helpMenu_->setObjectName(QStringLiteral("helpMenu"));
     rulesAction_ =
         addAction(helpMenu_, "rulesAction", QStringLiteral("Game rules"), &MainWindow::RulesCommand);
+    shortcutsAction_ = addAction(helpMenu_, "shortcutsAction", fixedtext::ShortcutsItem(1),
+                                 &MainWindow::ShortcutsCommand);
     helpMenu_->addSeparator();
     aboutAction_ =
         addAction(helpMenu_, "aboutAction", QStringLiteral("About ..."), &MainWindow::AboutCommand);
@@ -288,8 +290,12 @@ void MainWindow::BuildMenu() {
     // The standard keys of the commands a player uses most, shown beside them in the menus; F10
     // opens the menu bar, where the arrows and Enter work.
     rulesAction_->setShortcut(QKeySequence(Qt::Key_F1));
+    // Ctrl+? as the desktops' own games have it: on most keyboards Ctrl+Shift and the key of "/".
+    shortcutsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Question));
     singleGameAction_->setShortcut(QKeySequence(Qt::Key_F2));
     exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    UnderlineMnemonicsAtOnce(
+        {bar, gameMenu_, optionsMenu_, languageMenu_, skinsMenu_, soundMenu_, helpMenu_});
     auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(openMenuBar, &QShortcut::activated, this,
             [this] { menuBar()->setActiveAction(gameMenu_->menuAction()); });
@@ -344,6 +350,7 @@ void MainWindow::SetLabelVisible(PanelLabel label, bool visible) {
 void MainWindow::ApplyLanguage() {
     const int index = session_.LanguageIndex();
     UseQtTextsOf(index);
+    UseOkText(WithMnemonics({session_.LanguageText(Text::Ok)}).front());
     if (index == 1)
         englishAction_->setChecked(true);
     else if (index == 2)
@@ -397,7 +404,9 @@ void MainWindow::ApplyLanguage() {
     named({{sfxAction_, text(Text::Sfx)}, {musicAction_, text(Text::Music)}});
     named({{pictureStrengthAction_, gametext::PictureStrengthItem(language)},
            {strongAction_, gametext::StrongItem(language)}});
-    named({{rulesAction_, text(Text::GameRules)}, {aboutAction_, text(Text::About)}});
+    named({{rulesAction_, text(Text::GameRules)},
+           {shortcutsAction_, fixedtext::ShortcutsItem(index)},
+           {aboutAction_, text(Text::About)}});
 
     setWindowTitle(session_.LanguageText(Text::WindowTitle));
     StatusLineFollows();
@@ -535,6 +544,10 @@ void MainWindow::RecordsCommand() {
 
 void MainWindow::RulesCommand() {
     ShowModal(Dialog::Rules);
+}
+
+void MainWindow::ShortcutsCommand() {
+    ShowModal(Dialog::Shortcuts);
 }
 
 void MainWindow::AboutCommand() {

@@ -46,7 +46,7 @@ public:
     ~MainWindow() override;
 
     // The dialogs the menu commands show.
-    enum class Dialog { NewPlayer, Records, TwoPlayers, ChoosePlayer, About, Rules, Review };
+    enum class Dialog { NewPlayer, Records, TwoPlayers, ChoosePlayer, About, Rules, Shortcuts, Review };
     // Where a command gets its dialog: `dialog` builds it the first time it is asked for and returns
     // the same one after that (nullptr: the command shows nothing). A dialog a player never opens is
     // never built, and its widgets, fonts and texts take no memory.
@@ -111,6 +111,15 @@ private:
     void ShowPicturesAgain(); // the header and the gallery's thumbnails after the pictures changed
     void MarkGalleryFocus();
     void FullScreenCommand(bool on);
+    // The room the screen leaves for the client area (its available geometry less the window's
+    // frame and the menu bar), in logical pixels; empty before the window has a screen.
+    QSize ClientRoom() const;
+    // The smallest size follows the screen: the default one, or smaller on a screen too small for
+    // it, so that the window fits whole in every mode.
+    void FitToScreen();
+    void FitFramedWindow(); // once framed by a window manager: the frame counts too
+    // Follows the screen the window is on (and the room it gives) from the time it is shown.
+    void FollowScreen();
     void PlacementChanged(); // keeps the window's size and state shortly after a change
     void KeepPlacement();
 
@@ -134,6 +143,7 @@ private:
     void StrengthCommand(bool strong);
     void ShowSkinInUse(); // the Skins submenu checks the skin in use
     void RulesCommand();
+    void ShortcutsCommand();
     void AboutCommand();
     void ShowModal(Dialog dialog);
 
@@ -186,6 +196,8 @@ private:
     double layoutScale_ = 1; // the scale the controls and fonts were last laid out for
     QTimer* placementTimer_ = nullptr;
     QSize normalClientSize_; // the client area's size when last neither maximized nor full screen
+    QMetaObject::Connection roomChanges_; // the room of the screen the window is on
+    QSize openedClientSize_;              // the client area's size when the window was shown
 
     // ---- controls
     BoardArea* boardArea_ = nullptr; // the client area below the menu bar
@@ -230,5 +242,6 @@ private:
     QAction* fullScreenAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* rulesAction_ = nullptr;
+    QAction* shortcutsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
 };

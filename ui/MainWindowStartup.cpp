@@ -52,6 +52,8 @@ void MainWindow::Start(StartupPictures* pictures) {
     QTimer::singleShot(1000, this, startMusic);
     // On screen, the window has the size it opens with: the pictures of its scale are settled then.
     connect(boardArea_, &BoardArea::firstPainted, this, &MainWindow::ApplyStage, Qt::QueuedConnection);
+    // Framed by now, where a window manager frames it: the room for the client area is known.
+    connect(boardArea_, &BoardArea::firstPainted, this, &MainWindow::FitFramedWindow, Qt::QueuedConnection);
 }
 
 void MainWindow::ApplySkinAtStartup() {

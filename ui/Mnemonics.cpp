@@ -1,8 +1,11 @@
 #include "ui/Mnemonics.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QList>
+#include <QPointer>
+#include <QProxyStyle>
 
 QStringList WithMnemonics(const QStringList& captions) {
     QList<QChar> used;
@@ -45,4 +48,30 @@ void SetCaptionsWithMnemonics(std::initializer_list<Captioned> controls) {
             button->setText(marked[i]);
         ++i;
     }
+}
+
+namespace {
+
+// The application's style, except that mnemonics are always underlined.
+class UnderlinedMnemonicsStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_UnderlineShortcut)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void UnderlineMnemonicsAtOnce(std::initializer_list<QWidget*> menus) {
+    // One style for every menu, owned by the application (a widget never owns its style).
+    static QPointer<QStyle> style;
+    if (style.isNull()) {
+        style = new UnderlinedMnemonicsStyle;
+        style->setParent(QApplication::instance());
+    }
+    for (QWidget* menu : menus)
+        menu->setStyle(style);
 }

@@ -24,3 +24,8 @@ struct Captioned {
 
 // Gives every control of a dialog its caption with a mnemonic no other control of the dialog uses.
 void SetCaptionsWithMnemonics(std::initializer_list<Captioned> controls);
+
+// The menu bar and its menus show their underlined letters at once, before Alt is pressed, in every
+// language and whatever the desktop's style would do: a style may hide them until Alt, or decide by
+// the letter (a Latin mnemonic is seen, a Cyrillic one waits), and the game is played from the keys.
+void UnderlineMnemonicsAtOnce(std::initializer_list<QWidget*> menus);

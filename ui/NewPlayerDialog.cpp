@@ -146,23 +146,27 @@ void NewPlayerDialog::Confirm() {
     const QString repeat = repeatEdit_->text();
     const int language = host_.LanguageIndex();
 
-    // Every refusal keeps the name and empties both password fields.
-    const auto refuse = [this](const QString& message) {
+    // Every refusal keeps the name and empties both password fields. The focus goes where the
+    // player types again: the name when it is the name that was refused, else the password, from
+    // the field the Enter that confirmed was typed in.
+    const auto refuse = [this](const QString& message, QLineEdit* retype) {
         if (!message.isEmpty())
             host_.Messages().info(message);
         passwordEdit_->clear();
         repeatEdit_->clear();
+        retype->setFocus();
+        retype->selectAll();
     };
 
     // The registry stores Windows-1251 bytes only; a character without that form could be neither
     // stored nor typed back, so such a name or password is refused before anything else.
     const tarvelo::NewNameProblem problem = host_.Players().CheckNewName(name.toStdString());
     if (problem == tarvelo::NewNameProblem::NoCp1251Form) {
-        refuse(fixedtext::NameNotStorable(language));
+        refuse(fixedtext::NameNotStorable(language), nameEdit_);
         return;
     }
     if (!HasCp1251Form(password) || !HasCp1251Form(repeat)) {
-        refuse(fixedtext::PasswordNotStorable(language));
+        refuse(fixedtext::PasswordNotStorable(language), passwordEdit_);
         return;
     }
 
@@ -178,11 +182,14 @@ void NewPlayerDialog::Confirm() {
         } catch (const std::exception& e) {
             // No salt could be drawn from the system's random source: nothing was stored.
             host_.Messages().error(QString::fromStdString(e.what()));
-            refuse({});
+            refuse({}, passwordEdit_);
             return;
         }
         accept();
         return;
     }
-    refuse(taken ? QString() : host_.LanguageText(Text::PasswordsDiffer));
+    if (taken)
+        refuse({}, nameEdit_);
+    else
+        refuse(host_.LanguageText(Text::PasswordsDiffer), passwordEdit_);
 }

@@ -2,8 +2,11 @@
 
 #include "data/NativePaths.h"
 #include "ui/FixedTexts.h"
+#include "ui/QtTexts.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -13,17 +16,34 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     // A folder whose name is not UTF-8 is named in the game by a link (data/NativePaths.h); the
     // player reads the folder's own name, its other bytes as the replacement character.
     const QString shown = QString::fromUtf8(tarvelo::ShownPaths(text.toStdString()));
-    QMessageBox box(icon, fixedtext::ApplicationTitle(), shown, QMessageBox::Ok, parent);
+    const QString ok = OkText();
+    QMessageBox box(icon, fixedtext::ApplicationTitle(), shown,
+                    ok.isEmpty() ? QMessageBox::Ok : QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    if (!ok.isEmpty()) {
+        // A button of the game's own text: Qt would give a standard one its own text again at the
+        // next change of language.
+        QPushButton* button = box.addButton(ok, QMessageBox::AcceptRole);
+        box.setDefaultButton(button);
+        box.setEscapeButton(button);
+    }
     box.exec();
 }
 
 } // namespace
 
+QWidget* QtPrompt::BoxParent() const {
+    // A box asked for by a dialog that is open (a refused name, a wrong password) belongs to that
+    // dialog: it opens over it, and the focus goes back into it when the box closes.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible())
+        return modal;
+    return boxParent_;
+}
+
 void QtPrompt::info(const QString& text) {
-    ShowBox(boxParent_, QMessageBox::Information, text);
+    ShowBox(BoxParent(), QMessageBox::Information, text);
 }
 
 void QtPrompt::error(const QString& text) {
-    ShowBox(boxParent_, QMessageBox::Critical, text);
+    ShowBox(BoxParent(), QMessageBox::Critical, text);
 }

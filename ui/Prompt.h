@@ -6,8 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
-// Real, blocking QMessageBox boxes over the window given, or with no parent while there is none
-// (the window is only tracked, never owned: a box asked for after it is gone has no parent).
+// Real, blocking QMessageBox boxes over the modal dialog that is open, else over the window given,
+// or with no parent while there is none (the window is only tracked, never owned: a box asked for
+// after it is gone has no parent).
 class QtPrompt : public Prompt {
 public:
     explicit QtPrompt(QWidget* boxParent = nullptr) : boxParent_(boxParent) {}
@@ -17,5 +18,6 @@ public:
     void error(const QString& text) override;
 
 private:
+    QWidget* BoxParent() const;
     QPointer<QWidget> boxParent_;
 };

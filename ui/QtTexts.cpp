@@ -3,7 +3,25 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QPointer>
+#include <QString>
 #include <QTranslator>
+
+namespace {
+
+QString& OkTextInUse() {
+    static QString text;
+    return text;
+}
+
+} // namespace
+
+void UseOkText(const QString& ok) {
+    OkTextInUse() = ok;
+}
+
+QString OkText() {
+    return OkTextInUse();
+}
 
 void UseQtTextsOf(int languageIndex) {
     static QPointer<QTranslator> russian; // owned by the application, made at the first switch

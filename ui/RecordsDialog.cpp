@@ -4,7 +4,6 @@
 #include "data/Settings.h"
 #include "session/GameHost.h"
 #include "ui/DialogKeys.h"
-#include "ui/FixedTexts.h"
 #include "ui/Mnemonics.h"
 
 #include <QHeaderView>
@@ -52,7 +51,9 @@ void RecordsDialog::showEvent(QShowEvent* event) {
 
 void RecordsDialog::Fill() {
     setWindowTitle(host_.LanguageText(Text::Records));
-    SetCaptionsWithMnemonics({{findChild<QPushButton*>(QStringLiteral("okButton")), fixedtext::AboutOk()}});
+    // The button says what the other dialogs' confirm buttons say, in the same language.
+    SetCaptionsWithMnemonics(
+        {{findChild<QPushButton*>(QStringLiteral("okButton")), host_.LanguageText(Text::Ok)}});
     // Every showing starts in the table, where the arrows move through the players.
     table_->setFocus();
     table_->setHorizontalHeaderLabels(

@@ -7,6 +7,7 @@
 #include "ui/Mnemonics.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -48,6 +49,8 @@ TwoPlayerDialog::TwoPlayerDialog(TwoPlayerHost& host, QWidget* parent) : QDialog
     startButton_->setDefault(true);
     EnterPressesButton(startButton_);
 
+    firstList_->installEventFilter(this);
+    secondList_->installEventFilter(this);
     connect(firstList_, &QComboBox::activated, this, [this] { ListChanged(secondList_); });
     connect(secondList_, &QComboBox::activated, this, [this] { ListChanged(firstList_); });
     connect(startButton_, &QPushButton::clicked, this, &TwoPlayerDialog::StartMatch);
@@ -95,6 +98,59 @@ void TwoPlayerDialog::ListChanged(QComboBox* other) {
     if (!ok)
         other->setCurrentIndex(-1);
     startButton_->setEnabled(ok);
+}
+
+bool TwoPlayerDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == firstList_ || watched == secondList_)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // Alt+Down and Alt+Up open and close the list, as ever.
+        if (modifiers == Qt::NoModifier) {
+            QComboBox* list = static_cast<QComboBox*>(watched);
+            if (MoveByKey(list, list == firstList_ ? secondList_ : firstList_, key->key()))
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TwoPlayerDialog::MoveByKey(QComboBox* list, const QComboBox* other, int key) {
+    const int count = list->count();
+    const int current = list->currentIndex();
+    int from = 0;
+    int step = 1;
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        from = current + 1;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        // Nothing chosen yet: Up, as Down, begins at the top.
+        from = current < 0 ? 0 : current - 1;
+        step = current < 0 ? 1 : -1;
+        break;
+    case Qt::Key_Home:
+        from = 0;
+        break;
+    case Qt::Key_End:
+        from = count - 1;
+        step = -1;
+        break;
+    default:
+        return false;
+    }
+    const QString taken = other->currentText();
+    for (int index = from; index >= 0 && index < count; index += step) {
+        if (!taken.isEmpty() && list->itemText(index) == taken)
+            continue;
+        if (index != current) {
+            list->setCurrentIndex(index);
+            ListChanged(list == firstList_ ? secondList_ : firstList_);
+        }
+        return true;
+    }
+    return true; // no other name that way: the choice stays
 }
 
 void TwoPlayerDialog::StartMatch() {

@@ -15,6 +15,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // At every showing: both lists rebuilt from the registry, nothing chosen, Start disabled.
@@ -25,6 +26,10 @@ private:
     // Start: closes the dialog and starts the match of the two shown players.
     void StartMatch();
     bool TwoDifferentPlayers() const;
+    // The arrows, Home, End, Page Up and Page Down in `list` go from name to name as ever, but step
+    // over the name chosen in `other`: a player moving through one list never lands on the other
+    // list's player, which would clear it. True when the key was such a move.
+    bool MoveByKey(QComboBox* list, const QComboBox* other, int key);
 
     TwoPlayerHost& host_;
     QLabel* titleLabel_; // bold "Choose players"

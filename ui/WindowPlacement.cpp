@@ -11,10 +11,14 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -36,28 +40,78 @@ bool SayOnce(const QString& path) {
 
 } // namespace
 
-WindowPlacement ReadWindowPlacement(const QString& path) {
-    WindowPlacement placement;
+namespace {
+
+// The text of the placement file; empty when it is missing, unreadable or not one. Read as the game
+// reads all its files: a named pipe or a device in the file's place is refused at once rather than
+// waited on, before the window exists; so is a file too large to be this one.
+QByteArray ReadPlacementFile(const QString& path) {
     if (path.isEmpty())
-        return placement;
-    // Read as the game reads all its files: a named pipe or a device in the file's place is refused
-    // at once rather than waited on, before the window exists; so is a file too large to be this one.
-    QByteArray content;
+        return {};
     try {
         const std::string bytes = tarvelo::ReadRegularFile(QFile::encodeName(path).toStdString(), MaxFileSize);
-        content = QByteArray(bytes.data(), qsizetype(bytes.size()));
+        return QByteArray(bytes.data(), qsizetype(bytes.size()));
     } catch (const tarvelo::FileError& failure) {
         // No file is the first start's usual case; anything else is worth a line, once a run
         // (a start reads the file more than once).
         if (failure.kind() != tarvelo::FileError::Kind::NotFound && SayOnce(path))
             std::fprintf(stderr, "Tarvelo: %s: %s; the window opens at its default size.\n",
                          tarvelo::ShownPaths(QFile::encodeName(path).toStdString()).c_str(), failure.what());
-        return placement;
+        return {};
     }
+}
+
+// The heading of a ratio's group: "2x", "1.5x", "1.25x"; none for 1x.
+QByteArray RatioHeading(double deviceRatio) {
+    const double hundredths = std::round((deviceRatio > 0 ? deviceRatio : 1) * 100);
+    if (hundredths == 100)
+        return {};
+    return QByteArray::number(hundredths / 100, 'g', 6) + 'x';
+}
+
+// One group of the file as read: its heading and the values it gave.
+struct Group {
+    QByteArray heading; // empty: 1x
     int width = 0;
     int height = 0;
-    for (const QByteArray& raw : content.split('\n')) {
+    bool maximized = false;
+    bool fullScreen = false;
+    bool any = false; // some value was read for it
+
+    WindowPlacement Placement() const {
+        WindowPlacement placement;
+        placement.maximized = maximized;
+        placement.fullScreen = fullScreen;
+        const QSize smallest = board::SmallestClientSize({0, 0});
+        if (width >= smallest.width() && height >= smallest.height() && width <= MaxSide && height <= MaxSide)
+            placement.clientSize = QSize(width, height);
+        return placement;
+    }
+};
+
+// The file's groups in the order they stand; a heading that comes twice starts the same group again.
+std::vector<Group> ReadGroups(const QByteArray& text) {
+    std::vector<Group> groups(1);
+    Group* current = &groups.front();
+    for (const QByteArray& raw : text.split('\n')) {
         const QByteArray line = raw.trimmed();
+        if (line.startsWith('[') && line.endsWith(']')) {
+            bool ok = false;
+            const QByteArray heading = line.mid(1, line.size() - 2).trimmed();
+            const double ratio = heading.endsWith('x') ? heading.chopped(1).toDouble(&ok) : 0;
+            // A heading of no ratio starts a group nobody reads, so that its lines are not taken for
+            // another ratio's.
+            const QByteArray key = ok && ratio > 0 && ratio <= 16 ? RatioHeading(ratio) : "?" + heading;
+            const auto found = std::find_if(groups.begin(), groups.end(),
+                                            [&key](const Group& g) { return g.heading == key; });
+            if (found != groups.end()) {
+                current = &*found;
+            } else {
+                groups.push_back(Group{key});
+                current = &groups.back();
+            }
+            continue;
+        }
         const qsizetype equals = line.indexOf('=');
         if (equals <= 0)
             continue;
@@ -66,21 +120,45 @@ WindowPlacement ReadWindowPlacement(const QString& path) {
         const int value = line.mid(equals + 1).trimmed().toInt(&ok);
         if (!ok)
             continue;
+        current->any = true;
         if (key == "width")
-            width = value;
+            current->width = value;
         else if (key == "height")
-            height = value;
+            current->height = value;
         else if (key == "maximized")
-            placement.maximized = value == 1;
+            current->maximized = value == 1;
         else if (key == "fullscreen")
-            placement.fullScreen = value == 1;
+            current->fullScreen = value == 1;
     }
-    if (width >= board::ClientWidth && height >= board::ClientHeight && width <= MaxSide && height <= MaxSide)
-        placement.clientSize = QSize(width, height);
-    return placement;
+    return groups;
 }
 
-bool WriteWindowPlacement(const QString& path, const WindowPlacement& placement, QString* error) {
+QByteArray GroupText(const QByteArray& heading, const WindowPlacement& placement) {
+    const QSize size = placement.clientSize;
+    QByteArray text;
+    if (!heading.isEmpty())
+        text += '[' + heading + "]\n";
+    text += QStringLiteral("width=%1\nheight=%2\nmaximized=%3\nfullscreen=%4\n")
+                .arg(size.isEmpty() ? board::ClientWidth : size.width())
+                .arg(size.isEmpty() ? board::ClientHeight : size.height())
+                .arg(placement.maximized ? 1 : 0)
+                .arg(placement.fullScreen ? 1 : 0)
+                .toLatin1();
+    return text;
+}
+
+} // namespace
+
+WindowPlacement ReadWindowPlacement(const QString& path, double deviceRatio) {
+    const QByteArray heading = RatioHeading(deviceRatio);
+    for (const Group& group : ReadGroups(ReadPlacementFile(path)))
+        if (group.heading == heading)
+            return group.Placement();
+    return {};
+}
+
+bool WriteWindowPlacement(const QString& path, const WindowPlacement& placement, double deviceRatio,
+                          QString* error) {
     const auto fail = [error](const QString& message) {
         if (error != nullptr)
             *error = message;
@@ -95,16 +173,23 @@ bool WriteWindowPlacement(const QString& path, const WindowPlacement& placement,
             return fail(QStringLiteral("cannot create %1").arg(folder));
         ::chmod(QFile::encodeName(folder).constData(), 0700);
     }
+    // The other ratios' groups stay as they were read (a damaged one as the default it reads as);
+    // groups of no ratio, and empty ones, are dropped. The group of 1x, which has no heading, comes
+    // first.
+    const QByteArray heading = RatioHeading(deviceRatio);
+    std::vector<std::pair<QByteArray, WindowPlacement>> kept;
+    for (const Group& group : ReadGroups(ReadPlacementFile(path)))
+        if (group.any && !group.heading.startsWith('?') && group.heading != heading)
+            kept.emplace_back(group.heading, group.Placement());
+    kept.emplace_back(heading, placement);
+    std::stable_partition(kept.begin(), kept.end(), [](const auto& group) { return group.first.isEmpty(); });
+    QByteArray text;
+    for (const auto& [groupHeading, groupPlacement] : kept)
+        text += GroupText(groupHeading, groupPlacement);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    const QSize size = placement.clientSize;
-    file.write(QStringLiteral("width=%1\nheight=%2\nmaximized=%3\nfullscreen=%4\n")
-                   .arg(size.isEmpty() ? board::ClientWidth : size.width())
-                   .arg(size.isEmpty() ? board::ClientHeight : size.height())
-                   .arg(placement.maximized ? 1 : 0)
-                   .arg(placement.fullScreen ? 1 : 0)
-                   .toLatin1());
+    file.write(text);
     if (!file.commit())
         return fail(file.errorString());
     return true;
@@ -123,8 +208,9 @@ QString WindowPlacementFile(const QString& xdgConfigHome, const QString& home) {
 
 int StartupPictureScale(const WindowPlacement& kept, const QString& qtScaleFactor,
                         const QString& qtScreenScaleFactors) {
-    if (kept.maximized || kept.fullScreen ||
-        (!kept.clientSize.isEmpty() && kept.clientSize != QSize(board::ClientWidth, board::ClientHeight)))
+    // A size kept below the default one is a small screen's: drawn below 1x, from the pictures of 1x.
+    if (kept.maximized || kept.fullScreen || kept.clientSize.width() > board::ClientWidth ||
+        kept.clientSize.height() > board::ClientHeight)
         return 2;
     const auto above1 = [](const QString& number) {
         bool ok = false;

@@ -91,14 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"", "Two players", "Два игрока"}, {"startButton", "Start", "Начать"}}},
         DialogCase{"Records",
                    [](support::FakeHost& host) { return std::make_unique<RecordsDialog>(host); },
-                   {{"", "Records", "Рекорды"}, {"recordsTable", "Name", "Имя"}}},
+                   {{"", "Records", "Рекорды"}, {"recordsTable", "Name", "Имя"}, {"okButton", "Ok", "Да"}}},
         DialogCase{"About",
                    [](support::FakeHost& host) { return std::make_unique<AboutBox>(host); },
                    {{"", "About ...", "Об игре"},
                     {"versionLabel", "Version 1.0", "Версия 1.0"},
                     {"authorLabel", "The Tarvelo developers", "Разработчики Tarvelo"},
                     {"rightsLabel", "Licence: GNU GPL v3 or later", "Лицензия: GNU GPL v3 или новее"},
-                    {"creditsLabel", "Credits and licences", "Авторы и лицензии"}}}),
+                    {"creditsLabel", "Credits and licences", "Авторы и лицензии"},
+                    {"okButton", "Ok", "Да"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Plays Tarvelo as a player would, in a real window under Xvfb driven by xdotool:
-# Game > New player, Game > Single game, the first picture, cells of the player's row until the
-# match ends, the result box; then a second game with the keyboard alone, and Ctrl+Q. The game must
+# Plays Tarvelo as a player would, in a real window under Xvfb driven by xdotool: the list of keys
+# (Ctrl+?), Game > New player, Game > Single game, the first picture, cells of the player's row
+# until the match ends, the result box; then a second game with the keyboard alone, and Ctrl+Q. The game must
 # end by itself with status 0 and without a sanitizer report. Then checks the Rec.dat that the game
 # wrote. The boards are dealt from a fixed seed, with which clicking the cells in reading order wins
 # picture 1 and taking the keys' cell with Space wins picture 2: the player ends with pictures 2 and
@@ -28,7 +28,16 @@ seed=22
 cd "$work"
 start_game ./tarvelo --seed "$seed"
 expect_no_error_box
-echo "window $wid, menu bar $menu px"
+echo "window $wid, menu bar $menu px, $layout device pixels per pixel of the layout"
+
+# Ctrl+? (Ctrl+Shift+/ on this keyboard) lists the keys; Escape closes the list.
+xdotool key ctrl+question
+shortcuts=$(wait_window '^Keyboard shortcuts$')
+import -window root "$out/shortcuts.png" 2>/dev/null || true
+xdotool windowfocus --sync "$shortcuts"
+xdotool key Escape
+wait_window_gone '^Keyboard shortcuts$'
+xdotool windowfocus --sync "$wid"
 
 new_player "$name" "$password"
 
@@ -49,7 +58,7 @@ xdotool key Down Down Return
 sign_in
 
 # The first picture of the Cars column: a 3 x 3 board.
-change_window click $((40 + 48)) $((menu + 88 + 28))
+change_window click $((40 + 48)) $((88 + 28))
 
 # Click every cell, row by row, until the result box appears; illegal clicks do nothing. The line
 # animation keeps the window changing, so each click waits only for the box, a little while.
@@ -58,7 +67,7 @@ finished=0
 for round in $(seq 1 8); do
   for r in 1 2 3; do
     for c in 1 2 3; do
-      click $(((c - 1) * 187 + 93)) $((menu + 50 + (r - 1) * 152 + 76))
+      click $(((c - 1) * 187 + 93)) $((50 + (r - 1) * 152 + 76))
       if wait_briefly result_box; then
         finished=1
         break 3
@@ -72,7 +81,7 @@ xdotool key Return
 wait_for "the result box to close" 20 not boxes_more_than 1
 xdotool windowfocus --sync "$wid"
 # One click on the board area away from the thumbnails completes the won game: the gallery shows.
-change_window click 8 $((menu + 500))
+change_window click 8 500
 
 # The run at another scale plays the first game only, which shows every scaled part: the gallery,
 # the board, the result box and the won picture.

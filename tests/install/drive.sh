@@ -50,9 +50,14 @@ run_under_xvfb() {
 pid=
 wid=
 menu=
-# The window's scale (QT_SCALE_FACTOR, whole numbers only): coordinates given to `click` are those
-# of the default layout, and `menu` is the menu bar's height in them too.
+# The window's scale (QT_SCALE_FACTOR, whole numbers only). Coordinates given to `click` are those
+# of the default 560 x 514 layout of the client area (below the menu bar); on a screen too small for
+# the window at this scale the layout is shrunk, and `layout` (device pixels per pixel of the
+# layout), `layout_x` (where the layout begins across) and `menu` (the menu bar's height in device
+# pixels) say where it lies.
 scale=${QT_SCALE_FACTOR:-1}
+layout=$scale
+layout_x=0
 
 fail() {
   echo "FAILED: $*" >&2
@@ -124,11 +129,18 @@ start_game() {
   [[ -n $wid ]] || fail "no window of the game appeared"
   local width height
   read -r width height < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')
-  if ((width != 560 * scale)); then
+  # The main window is about as tall as wide (its 560 x 514 client area, shrunk on a small screen,
+  # and the menu bar), at least the layout's smallest width; a message box is much wider than tall.
+  if ((width < 336 * scale || width * 10 > height * 12 || width * 10 < height * 9)); then
     import -window root "$out/error-box.png" 2>/dev/null || true
     fail "a ${width}x${height} box came up instead of the main window (see $out/error-box.png)"
   fi
-  menu=$((height / scale - 514)) # the menu bar stands above the 560 x 514 client area
+  # The window opens as wide as its layout: 560 pixels at the scale, or fewer on a small screen,
+  # whose client area is then as tall as the shrunk layout; the menu bar takes the rest.
+  read -r layout layout_x menu < <(awk -v w="$width" -v h="$height" -v s="$scale" 'BEGIN {
+    f = w / 560; client = int(514 * w / 560 / s + 0.5) * s; if (w == 560 * s) client = 514 * s
+    if (client / 514 < f) f = client / 514
+    printf "%.6f %d %d\n", f, (w - int(560 * f + 0.5)) / 2, h - client }')
   xdotool windowfocus --sync "$wid"
   wait_for "the game to load its sound library" 20 grep -q libfluidsynth "/proc/$pid/maps"
   wait_still
@@ -144,9 +156,15 @@ expect_no_error_box() {
   fi
 }
 
-click() { xdotool mousemove --window "$wid" $(($1 * scale)) $(($2 * scale)) click 1; }
+# click X Y: a left click at (X, Y) of the client area's default layout.
+click() {
+  local x y
+  read -r x y < <(awk -v x="$1" -v y="$2" -v f="$layout" -v ox="$layout_x" -v m="$menu" \
+    'BEGIN { printf "%d %d\n", ox + x * f, m + y * f }')
+  xdotool mousemove --window "$wid" "$x" "$y" click 1
+}
 game_menu() {
-  click 20 $((menu / 2))
+  xdotool mousemove --window "$wid" $((20 * scale)) $((menu / 2)) click 1
   wait_for "the Game menu" 10 window_menu_open
 }
 # An open menu is a further visible window of the game's process, without a title.

@@ -95,7 +95,8 @@ TEST(BoardGeometry, PictureFitCases) {
 } // namespace
 
 // The layout scaled to a client area: one factor for both directions, the smaller of the two, never
-// below 1; centred on whole device pixels; the board's formulas applied to the scaled board area.
+// below the smallest factor; centred on whole device pixels; the board's formulas applied to the
+// scaled board area.
 TEST(BoardGeometry, StageOfAClientArea) {
     struct Case {
         QSize client;
@@ -111,7 +112,9 @@ TEST(BoardGeometry, StageOfAClientArea) {
         {{1120, 1200}, 1, 2, {0, 86}, {374, 305}},   // taller: centred down
         {{560, 514}, 2, 1, {0, 0}, {374, 305}},      // a 2x screen: the same device pixels
         {{560, 514}, 1.5, 1, {0, 0}, {281, 229}},    // 150 %: 843 x 687 device pixels of board
-        {{500, 400}, 1, 1, {0, 0}, {187, 152}},      // below the smallest size: never shrunk
+        {{500, 400}, 1, 400.0 / 514, {32, 0}, {145, 118}}, // smaller: shrunk to fit, centred
+        {{522, 479}, 2, 479.0 / 514, {0, 0}, {349, 284}},  // 1600 x 1000 at 200 %, maximized
+        {{200, 150}, 1, 0.6, {0, 0}, {112, 91}},            // below the smallest factor: cut off
         {{1920, 1060}, 1, 2.06226, {382, 0}, {386, 315}}, // a maximized window on a 1080p screen
     };
     for (const Case& c : cases) {
@@ -131,6 +134,24 @@ TEST(BoardGeometry, StageOfAClientArea) {
     // layout's corner, which stands 140 pixels in.
     const board::Stage wide = board::FitStage({1400, 1028}, 1);
     EXPECT_EQ(wide.LogicalRect({40, 88, 97, 57}), QRect(140 + 80, 176, 194, 114));
+    // A screen too small for the default size: the smallest client area is the layout shrunk to
+    // the room, rounded up, and its stage fits the layout whole into it.
+    struct Room {
+        QSize room;
+        QSize smallest;
+    };
+    for (const Room& r :
+         {Room{{800, 600}, {560, 514}}, Room{{560, 514}, {560, 514}}, Room{{798, 479}, {522, 479}},
+          Room{{960, 450}, {491, 450}}, Room{{500, 800}, {500, 459}}, Room{{100, 100}, {336, 309}}}) {
+        const QSize smallest = board::SmallestClientSize(r.room);
+        EXPECT_EQ(smallest, r.smallest) << r.room.width() << "x" << r.room.height();
+        for (const double ratio : {1.0, 2.0}) {
+            const board::Stage stage = board::FitStage(smallest, ratio);
+            EXPECT_LE(stage.Logical(560), smallest.width());
+            EXPECT_LE(stage.Logical(514), smallest.height());
+            EXPECT_TRUE(QRect(QPoint(0, 0), smallest * ratio).contains(stage.DeviceRect()));
+        }
+    }
     // Rectangles that meet in the layout still meet at an uneven scale.
     const board::Stage uneven = board::FitStage({700, 642}, 1.5);
     const QRect left = uneven.LogicalRect({40, 88, 97, 57});

@@ -6,6 +6,7 @@
 #include "tests/window/WindowTestFixture.h"
 
 #include <QDialog>
+#include <QFile>
 
 namespace windowtest {
 namespace {
@@ -91,6 +92,17 @@ TEST_F(DeviceRatioTest, TheAboutBoxShowsItsPictureDrawnAtTwiceThePixels) {
 } // namespace windowtest
 
 int main(int argc, char** argv) {
+    // A screen with room for the window at twice its pixels: 2400 x 1600 device pixels.
+    QTemporaryDir config;
+    const QString screens = config.filePath(QStringLiteral("screens.json"));
+    {
+        QFile file(screens);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write(R"({"screens": [{"name": "large", "x": 0, "y": 0, "width": 2400, "height": 1600,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
     qputenv("QT_SCALE_FACTOR", "2");
     support::EnsureApplication();
     ::testing::InitGoogleTest(&argc, argv);

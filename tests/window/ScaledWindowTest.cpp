@@ -98,6 +98,33 @@ TEST_F(ScaledWindowTest, AWiderWindowCentresTheLayoutInTheSkinsColour) {
     EXPECT_TRUE(Near(shown.pixelColor(700, 600), BackgroundColor(2)));
 }
 
+// No seam of the window's own grey between the parts of the layout: the rows between the score
+// panel and the board take the skin's colour, as the margins do, at the default size and scaled;
+// and the rows of the board area below the last row of cells show the background, not a sliver of
+// the match picture.
+TEST_F(ScaledWindowTest, NoSeamBetweenThePanelTheBoardAndBelowTheLastRowOfCells) {
+    WriteRuntimeFolder(dir.path(), 2);
+    Start();
+    for (const QSize client : {QSize(560, 514), QSize(1400, 1028)}) {
+        SCOPED_TRACE(testing::Message() << client.width() << "x" << client.height());
+        ResizeClient(client);
+        const board::Stage& stage = Area()->CurrentStage();
+        const QImage shown = Shown();
+        const int x = stage.LogicalRect({280, 0, 1, 1}).x();
+        for (int y = stage.Logical(board::PanelHeight); y < stage.Logical(board::BoardTop); ++y)
+            EXPECT_TRUE(Near(shown.pixelColor(x, y), BackgroundColor(2))) << "row " << y;
+    }
+    ResizeClient({560, 514});
+    StartPicture(1, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    ASSERT_EQ(State().RowCount, 3);
+    ASSERT_EQ(Images().CellHeight, 152);
+    const QImage shown = Shown();
+    // Three rows of 152 pixels end at client y 50 + 456; the board area goes on to 50 + 458.
+    EXPECT_TRUE(Near(shown.pixelColor(CellCentre(1, 3)), TileColor(Board()[1][3], 2)));
+    for (const int y : {50 + 456, 50 + 457})
+        EXPECT_TRUE(Near(shown.pixelColor(93, y), BackgroundColor(2))) << "row " << y;
+}
+
 TEST_F(ScaledWindowTest, F11AndTheOptionsItemSwitchFullScreenAndEscapeLeavesIt) {
     WriteRuntimeFolder(dir.path());
     Start();
@@ -150,6 +177,21 @@ TEST_F(ScaledWindowTest, TheWindowComesBackAsItWasLeft) {
     ASSERT_TRUE(WriteWindowPlacement(kept, WindowPlacement{QSize(5000, 4000), false, false}));
     StartKeeping(kept);
     EXPECT_EQ(Area()->size(), QSize(560, 514));
+}
+
+TEST_F(ScaledWindowTest, ARunAtAnotherScaleNeitherMaximizesNorSizesThisOne) {
+    WriteRuntimeFolder(dir.path());
+    const QString kept = Path("config/tarvelo/window.conf");
+    // A run at 200 % left its window maximized, as large as its screen allowed.
+    ASSERT_TRUE(WriteWindowPlacement(kept, WindowPlacement{QSize(800, 533), true, false}, 2));
+    StartKeeping(kept);
+    EXPECT_FALSE(Main().isMaximized());
+    EXPECT_EQ(Area()->size(), QSize(560, 514));
+    ResizeClient({640, 540});
+    Main().close();
+    // Each scale finds its own the next time.
+    EXPECT_EQ(ReadWindowPlacement(kept, 1), (WindowPlacement{QSize(640, 540), false, false}));
+    EXPECT_EQ(ReadWindowPlacement(kept, 2), (WindowPlacement{QSize(800, 533), true, false}));
 }
 
 } // namespace

@@ -32,7 +32,7 @@ TEST(WindowPlacement, WrittenPlacementsReadBackAndTheFolderIsMadePrivate) {
          {WindowPlacement{QSize(1200, 900), false, false}, WindowPlacement{QSize(700, 600), true, false},
           WindowPlacement{QSize(560, 514), false, true}, WindowPlacement{QSize(800, 700), true, true}}) {
         QString error;
-        ASSERT_TRUE(WriteWindowPlacement(path, placement, &error)) << error.toStdString();
+        ASSERT_TRUE(WriteWindowPlacement(path, placement, 1, &error)) << error.toStdString();
         EXPECT_EQ(ReadWindowPlacement(path), placement);
     }
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("config/tarvelo"))).permissions() &
@@ -51,6 +51,7 @@ TEST(WindowPlacement, MissingDamagedOrImpossibleFilesGiveTheDefault) {
     };
     const Case cases[] = {
         {"smaller than the smallest window", "width=400\nheight=300\nmaximized=1\n", {QSize(), true, false}},
+        {"smaller than the default, as on a small screen", "width=400\nheight=367\n", {QSize(400, 367)}},
         {"one side missing", "width=900\n", {}},
         {"not numbers", "width=big\nheight=tall\nfullscreen=yes\n", {}},
         {"absurdly large", "width=900000\nheight=700\n", {}},
@@ -70,7 +71,7 @@ TEST(WindowPlacement, MissingDamagedOrImpossibleFilesGiveTheDefault) {
     WriteText(dir.filePath(QStringLiteral("blocker")), "x");
     QString error;
     EXPECT_FALSE(WriteWindowPlacement(dir.filePath(QStringLiteral("blocker/tarvelo/window.conf")),
-                                      WindowPlacement{QSize(900, 700)}, &error));
+                                      WindowPlacement{QSize(900, 700)}, 1, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -122,6 +123,43 @@ TEST(WindowPlacement, APipeADeviceOrAHugeFileGivesTheDefaultAtOnceAndALine) {
     }
 }
 
+TEST(WindowPlacement, EachScaleKeepsItsOwnSizeAndState) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("window.conf"));
+    const WindowPlacement large{QSize(1200, 900), false, false};
+    const WindowPlacement doubled{QSize(600, 440), true, false};
+    const WindowPlacement half{QSize(700, 600), false, true};
+    // A 2x run after a 1x one, then a 1.5x one, then 1x again: each reads back what it wrote, and
+    // a scale that never ran reads the default.
+    ASSERT_TRUE(WriteWindowPlacement(path, large, 1));
+    ASSERT_TRUE(WriteWindowPlacement(path, doubled, 2));
+    ASSERT_TRUE(WriteWindowPlacement(path, half, 1.5));
+    EXPECT_EQ(ReadWindowPlacement(path, 1), large);
+    EXPECT_EQ(ReadWindowPlacement(path, 2), doubled);
+    EXPECT_EQ(ReadWindowPlacement(path, 2.0000001), doubled);
+    EXPECT_EQ(ReadWindowPlacement(path, 1.5), half);
+    EXPECT_EQ(ReadWindowPlacement(path, 1.25), WindowPlacement{});
+    const WindowPlacement smaller{QSize(640, 540), false, false};
+    ASSERT_TRUE(WriteWindowPlacement(path, smaller, 1));
+    EXPECT_EQ(ReadWindowPlacement(path, 1), smaller);
+    EXPECT_EQ(ReadWindowPlacement(path, 2), doubled);
+
+    // A file of the earlier form, one group without a heading, is the 1x one; a file that kept only
+    // a 2x run says nothing of 1x, not even that it was maximized.
+    WriteText(path, "width=900\nheight=700\nmaximized=1\n");
+    EXPECT_EQ(ReadWindowPlacement(path, 1), (WindowPlacement{QSize(900, 700), true, false}));
+    EXPECT_EQ(ReadWindowPlacement(path, 2), WindowPlacement{});
+    WriteText(path, "");
+    ASSERT_TRUE(WriteWindowPlacement(path, doubled, 2));
+    EXPECT_EQ(ReadWindowPlacement(path, 1), WindowPlacement{});
+    // A heading of no ratio hides its lines from every ratio.
+    WriteText(path, "width=900\nheight=700\n[big]\nwidth=1000\nheight=800\nmaximized=1\n");
+    EXPECT_EQ(ReadWindowPlacement(path, 1), WindowPlacement{QSize(900, 700)});
+    ASSERT_TRUE(WriteWindowPlacement(path, doubled, 2));
+    EXPECT_EQ(ReadWindowPlacement(path, 1), WindowPlacement{QSize(900, 700)});
+    EXPECT_EQ(ReadWindowPlacement(path, 2), doubled);
+}
+
 TEST(WindowPlacement, TheFileLivesInTheUsersConfigFolder) {
     EXPECT_EQ(WindowPlacementFile(QStringLiteral("/x/conf"), QStringLiteral("/home/a")),
               QStringLiteral("/x/conf/tarvelo/window.conf"));
@@ -148,6 +186,7 @@ TEST(WindowPlacement, PicturesAtTwiceThePixelsAreDecodedForAWindowThatOpensAbove
         {{}, "", "", 1},
         {{QSize(560, 514)}, "1", "1", 1},
         {{QSize(561, 514)}, "", "", 2},
+        {{QSize(400, 367)}, "", "", 1},
         {{QSize(), true, false}, "", "", 2},
         {{QSize(), false, true}, "", "", 2},
         {{}, "2", "", 2},
