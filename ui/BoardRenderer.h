@@ -60,8 +60,6 @@ public:
     // Loads the four pictures of skin 1 or 2 and uses them. All four are read before anything is
     // replaced: on a failure (its message returned) the skin in use stays as it was.
     QString LoadSkin(int skin);
-    // The skin whose pictures are in use: 1 until another has loaded.
-    int Skin() const { return skin_; }
     // The header picture of the skin in use with its key colour see-through; null when it failed.
     // Its device pixel ratio is the picture scale, so that its size in the default layout is its
     // device-independent size.
@@ -149,5 +147,5 @@ private:
     QSize tilesCell_;                    // the cell size scaledTiles_ were stretched to
     QImage dotKeyed_;                    // DotImage with its key colour see-through
     bool lineFramesStale_ = true;        // LineFrames are not yet made for this layout and dot
-    int skin_ = 1;
+    int skin_ = 1; // the skin these images are of; the game's skin in use is the session's
 };
