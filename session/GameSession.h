@@ -71,6 +71,10 @@ public:
     // PlayerFileWriter). This waits until what has been changed so far is on disk, and says what
     // failed.
     void FinishSaves();
+    // Waits until what has been changed so far is on disk (or has failed), and says nothing here:
+    // what the writes did is said later on this thread, as during play. For a session manager's
+    // request to save, which allows no box and may still let the game run on.
+    void FlushSaves();
     bool ShutdownStarted() const { return shutdownStarted_; }
 
     // ---- what the windows read
