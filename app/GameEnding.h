@@ -27,6 +27,9 @@ public:
     // once more and stops the sound) and every event loop ends, the application's with status 0.
     // Code that waited under a box goes on without an answer and opens no other. Runs once.
     void EndNow();
+    // Whether EndNow() has run: a quit signal that comes while a box of the start-up is open ends
+    // the game before the application's event loop has begun, and that loop must then not begin.
+    bool Ended() const { return ending_; }
     // A session manager's request to save (it allows no box, and the logout may still be
     // cancelled): waits until every change so far is on disk, and the game goes on. A failure is
     // said afterwards, as during play.

@@ -5,8 +5,8 @@
 // on another once the window is on screen, so that the window is there sooner.
 
 #include "app/CommandLine.h"
-#include "app/GameLocations.h"
 #include "app/GameEnding.h"
+#include "app/GameLocations.h"
 #include "app/SingleInstance.h"
 #include "match/Random.h"
 #include "media/audio/AudioSdl.h"
@@ -108,5 +108,7 @@ int main(int argc, char** argv) {
     // only waits for the saves.
     ending.emplace(prompt, windows);
     windows.StartAndShow(&*pictures);
+    if (ending->Ended())
+        return 0; // ended while a box of the start-up was open
     return app.exec();
 }

@@ -21,7 +21,6 @@ public:
     // "Tarvelo: <text>", and returns at once, so that the ending never waits for a click. A box
     // open now is not closed here; its owner closes it.
     void WriteBoxesToStandardError() { boxesShown_ = false; }
-    bool ShowsBoxes() const { return boxesShown_; }
 
 private:
     QPointer<QWidget> boxParent_;

@@ -13,23 +13,25 @@
 #     ends with status 0 and the player's win is on disk;
 #     shutdown-box: SIGTERM when Opt.dat is a folder, so that the shutdown's own save fails: the
 #     failure is written to standard error, no box waits, and a second SIGTERM ends what is left;
+#     startup-box: SIGTERM while a box of the start-up is open (Opt.dat is missing), before the
+#     game's event loop has begun: the game ends with status 0 and its loop never begins;
 #     slow-disk: every fsync takes 3 s (a preloaded library delays it), so the shutdown's four of
 #     them would take 12 s: the game is ended by the signal's default action within the 2 s, with
 #     Rec.dat whole;
 #     slow-disk-second: the same disk, and a Ctrl+C (SIGINT) once the shutdown's write has begun
 #     ends the game at once, by its own default action.
 # CASE picks one of them: TERM, INT, HUP, KILL, xserver (the ending by each), second-start, box,
-# shutdown-box, slow-disk or slow-disk-second. The cases share nothing, so CTest runs them as tests
+# shutdown-box, startup-box, slow-disk or slow-disk-second. The cases share nothing, so CTest runs them as tests
 # of their own, side by side.
 # usage: endings.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER CASE [SLOW_FSYNC_LIBRARY]
 set -euo pipefail
 
 game_dir=$1 tarvelo=$2 datafiles=$3 checker=$4 case=$5 slow_fsync=${6:-}
 case $case in
-  TERM | INT | HUP | KILL | xserver | second-start | box | shutdown-box | slow-disk | slow-disk-second) ;;
+  TERM | INT | HUP | KILL | xserver | second-start | box | shutdown-box | startup-box | slow-disk | slow-disk-second) ;;
   *)
     echo "endings.sh: unknown case $case (TERM, INT, HUP, KILL, xserver, second-start, box, shutdown-box," \
-      "slow-disk or slow-disk-second)" >&2
+      "startup-box, slow-disk or slow-disk-second)" >&2
     exit 2
     ;;
 esac
@@ -247,6 +249,21 @@ case $case in
     stop_desktop
     "$checker" "$folder/Rec.dat" Mira e2e-Secret7 4 || fail "Mira is not on disk"
     echo "ok: shutdown-box (gone $took ms after the first SIGTERM, status $status)"
+    exit 0
+    ;;
+  startup-box)
+    echo "== SIGTERM while a box of the start-up is open"
+    start_desktop
+    folder=$(new_folder startup-box)
+    rm "$folder/Opt.dat"
+    start_game "$folder" # its first window is the box that says Opt.dat is missing
+    [[ $(xdotool getwindowname "$wid") == Tarvelo ]] || fail "no box at start-up"
+    since=$(now_ms)
+    kill -TERM "$pid"
+    ended_within 2000 "$since"
+    [[ $status == 0 ]] || fail "exit status $status, not 0"
+    stop_desktop
+    echo "ok: startup-box (gone $took ms after SIGTERM, status $status)"
     exit 0
     ;;
   slow-disk | slow-disk-second)

@@ -155,14 +155,15 @@ constexpr Waiting ErrorBox{"ErrorBox", "russianAction", ""}; // the failed save 
 constexpr Waiting NewPlayer{"NewPlayerDialog", "newPlayerAction", "newPlayerDialog"};
 constexpr Waiting About{"AboutBox", "aboutAction", "aboutBox"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EndingWhileWaiting,
-    ::testing::Values(EndingCase{ErrorBox, {"Sigterm", SIGTERM}}, EndingCase{ErrorBox, {"SessionEnd", 0}},
-                      EndingCase{NewPlayer, {"Sigint", SIGINT}}, EndingCase{NewPlayer, {"SessionEnd", 0}},
-                      EndingCase{About, {"Sighup", SIGHUP}}),
-    [](const ::testing::TestParamInfo<EndingCase>& info) {
-        return std::string(info.param.waiting.name) + "Then" + info.param.ender.name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, EndingWhileWaiting,
+                         ::testing::Values(EndingCase{ErrorBox, {"Sigterm", SIGTERM}},
+                                           EndingCase{ErrorBox, {"SessionEnd", 0}},
+                                           EndingCase{NewPlayer, {"Sigint", SIGINT}},
+                                           EndingCase{NewPlayer, {"SessionEnd", 0}},
+                                           EndingCase{About, {"Sighup", SIGHUP}}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) {
+                             return std::string(info.param.waiting.name) + "Then" + info.param.ender.name;
+                         });
 
 // ---- a session manager's request to save
 

@@ -31,10 +31,10 @@ enum class Quit {
 struct Ending {
     const char* name;
     Quit quit;
-    milliseconds bound;  // the watchdog's
-    int first;           // the signal that starts the quit
-    int second;          // sent once the quit has begun; 0 for none
-    int expectedStatus;  // exit status, or 128 + the signal that ended the child
+    milliseconds bound; // the watchdog's
+    int first;          // the signal that starts the quit
+    int second;         // sent once the quit has begun; 0 for none
+    int expectedStatus; // exit status, or 128 + the signal that ended the child
 };
 
 // The child: its application, the quit signals, a report pipe to the parent ('r' when it waits for
@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"ASecondSigtermWhileTheQuitWaitsEndsTheGameAtOnce", Quit::Hangs, Long, SIGTERM, SIGTERM,
                128 + SIGTERM},
         Ending{"ASighupAfterCtrlCEndsTheGameAtOnce", Quit::Hangs, Long, SIGINT, SIGHUP, 128 + SIGHUP},
-        Ending{"AQuitThatHangsIsEndedByTheFirstSignalsDefaultAction", Quit::Hangs, milliseconds(300), SIGINT, 0,
-               128 + SIGINT}),
+        Ending{"AQuitThatHangsIsEndedByTheFirstSignalsDefaultAction", Quit::Hangs, milliseconds(300), SIGINT,
+               0, 128 + SIGINT}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 // Once the game is over (the object gone), the signals act by default again: nothing is caught.
@@ -123,7 +123,9 @@ TEST(QuitSignalsLifetime, TheSignalsActByDefaultOnceTheyAreGone) {
         char name[] = "quit_signals_child";
         char* argv[] = {name, nullptr};
         QCoreApplication app(argc, argv);
-        { QuitSignals caught([] { ::_exit(WaitedToTheEnd); }); }
+        {
+            QuitSignals caught([] { ::_exit(WaitedToTheEnd); });
+        }
         ::raise(SIGTERM);
         QCoreApplication::processEvents();
         ::_exit(WaitedToTheEnd);
