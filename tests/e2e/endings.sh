@@ -21,14 +21,15 @@
 #     slow-disk-second: the same disk, and a Ctrl+C (SIGINT) once the shutdown's write has begun
 #     ends the game at once, by its own default action.
 # CASE picks one of them: TERM, INT, HUP, KILL, xserver (the ending by each), second-start, box,
-# shutdown-box, startup-box, slow-disk or slow-disk-second. The cases share nothing, so CTest runs them as tests
-# of their own, side by side.
+# shutdown-box, startup-box, slow-disk or slow-disk-second. The cases share nothing, so CTest runs
+# them as tests of their own, side by side.
 # usage: endings.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER CASE [SLOW_FSYNC_LIBRARY]
 set -euo pipefail
 
 game_dir=$1 tarvelo=$2 datafiles=$3 checker=$4 case=$5 slow_fsync=${6:-}
 case $case in
-  TERM | INT | HUP | KILL | xserver | second-start | box | shutdown-box | startup-box | slow-disk | slow-disk-second) ;;
+  TERM | INT | HUP | KILL | xserver | second-start) ;;
+  box | shutdown-box | startup-box | slow-disk | slow-disk-second) ;;
   *)
     echo "endings.sh: unknown case $case (TERM, INT, HUP, KILL, xserver, second-start, box, shutdown-box," \
       "startup-box, slow-disk or slow-disk-second)" >&2
