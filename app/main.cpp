@@ -5,8 +5,8 @@
 // on another once the window is on screen, so that the window is there sooner.
 
 #include "app/CommandLine.h"
+#include "app/GameEnding.h"
 #include "app/GameLocations.h"
-#include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "match/Random.h"
 #include "media/audio/AudioSdl.h"
@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
     // The picture threads end before the application does, on every way out of main: made after
     // the application, this guard runs before it is torn down.
     const auto endPictures = qScopeGuard([&pictures] { pictures.reset(); });
+    // Made once the windows exist; kept until everything else of the game is gone, so that its
+    // watchdog bounds the whole of an ending by a signal (see QuitSignals).
+    std::optional<GameEnding> ending;
     // The sound device opens in the background when the music is first asked for, once the window is
     // on screen; a failure is reported then.
     SdlSound sound(SdlSound::Opening::OnFirstUse);
@@ -117,15 +120,13 @@ int main(int argc, char** argv) {
     windows.Session().SetRuleLoopLevel(1);
     prompt.ShowBoxesOver(&windows.Main());
     instance.SetWindow(&windows.Main());
-    // A logout, a shutdown, Ctrl+C or a closed terminal end the game as Exit does: the main window
-    // closes (its files are written) and the program ends with status 0, dialogs open or not. So
-    // does a session manager that ends the desktop session.
-    const auto quit = [&windows] {
-        windows.Main().close();
-        QCoreApplication::exit(0);
-    };
-    QuitSignals quitSignals(quit);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, quit);
+    // A logout, a shutdown, Ctrl+C or a closed terminal end the game as Exit does, at once: the
+    // boxes and dialogs close, the main window closes (its files are written) and the program ends
+    // with status 0. So does a session manager that ends the desktop session; its request to save
+    // only waits for the saves.
+    ending.emplace(prompt, windows);
     windows.StartAndShow(&*pictures);
+    if (ending->Ended())
+        return 0; // ended while a box of the start-up was open
     return app.exec();
 }

@@ -184,6 +184,10 @@ void GameSession::FinishSaves() {
     replies_.RunWaiting();
 }
 
+void GameSession::FlushSaves() {
+    writer_->Finish();
+}
+
 void GameSession::Shutdown() {
     if (shutdownStarted_)
         return;

@@ -90,6 +90,10 @@ public:
     // Called on the writing thread before each write: tests and benchmarks make the disk slow with
     // it. Set before the first change.
     void SetBeforeWrite(std::function<void()> hook) { writer_->SetBeforeWrite(std::move(hook)); }
+    // Waits until what has been changed so far is on disk (or has failed), and says nothing here:
+    // what the writes did is said later on this thread, as during play. For a session manager's
+    // request to save, which allows no box and may still let the game run on.
+    void FlushSaves();
     bool ShutdownStarted() const { return shutdownStarted_; }
 
     // ---- what the windows read

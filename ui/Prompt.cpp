@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace {
 
 // A box with one OK button. Its text is plain: a player's name in it ("<b>Ann</b>. You are the
@@ -30,6 +32,12 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     box.exec();
 }
 
+void WriteLine(const QString& text) {
+    const QByteArray line = (fixedtext::ApplicationTitle() + QStringLiteral(": ") + text + u'\n').toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+}
+
 } // namespace
 
 QWidget* QtPrompt::BoxParent() const {
@@ -41,9 +49,13 @@ QWidget* QtPrompt::BoxParent() const {
 }
 
 void QtPrompt::info(const QString& text) {
+    if (!boxesShown_)
+        return WriteLine(text);
     ShowBox(BoxParent(), QMessageBox::Information, text);
 }
 
 void QtPrompt::error(const QString& text) {
+    if (!boxesShown_)
+        return WriteLine(text);
     ShowBox(BoxParent(), QMessageBox::Critical, text);
 }

@@ -17,7 +17,14 @@ public:
     void info(const QString& text) override;
     void error(const QString& text) override;
 
+    // The game is ending with nobody to answer (a quit signal, the end of the desktop session):
+    // from now on each box asked for is written to standard error instead, one line
+    // "Tarvelo: <text>", and returns at once, so that the ending never waits for a click. A box
+    // open now is not closed here; its owner closes it.
+    void WriteBoxesToStandardError() { boxesShown_ = false; }
+
 private:
     QWidget* BoxParent() const;
     QPointer<QWidget> boxParent_;
+    bool boxesShown_ = true;
 };
