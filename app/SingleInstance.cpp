@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "session/GameTexts.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -43,23 +45,13 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-bool Russian() {
-    const QString locale = qEnvironmentVariable("LANGUAGE") + qEnvironmentVariable("LC_ALL") +
-                           qEnvironmentVariable("LC_MESSAGES") + qEnvironmentVariable("LANG");
-    return locale.startsWith(QLatin1String("ru"));
-}
-
 QString ErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // "Your progress cannot be saved in <folder> (<reason>)": said once, at the start.
 QString SaveProblemText(const QString& folder, int error) {
-    return (Russian() ? QString::fromUtf8("Успехи игры не могут быть сохранены в %1 (%2). Игра идёт, но "
-                                          "ничего из сделанного в ней не будет записано.")
-                      : QStringLiteral("Your progress cannot be saved in %1 (%2). The game runs, but "
-                                       "nothing you do in it is kept."))
-        .arg(folder, ErrorText(error));
+    return gametext::ProgressNotKept(gametext::DesktopLanguage(), folder, ErrorText(error));
 }
 
 // The folder as the player knows it, for a line on the standard error.

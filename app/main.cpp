@@ -13,7 +13,7 @@
 #include "media/audio/MusicController.h"
 #include "media/pictures/StartupPictures.h"
 #include "ui/DialogKeys.h"
-#include "ui/FixedTexts.h"
+#include "session/GameTexts.h"
 #include "ui/Fonts.h"
 #include "ui/GameOptions.h"
 #include "ui/GameWindows.h"
@@ -42,16 +42,6 @@ QByteArray ExecutableFolder() {
     return slash <= 0 ? QByteArray("/") : program.left(slash);
 }
 
-// Said by a second start that could not ask the running copy to come to the front (no session bus).
-QString AlreadyRunningText(const QString& playerFolder) {
-    const QString locale = qEnvironmentVariable("LANGUAGE") + qEnvironmentVariable("LC_ALL") +
-                           qEnvironmentVariable("LC_MESSAGES") + qEnvironmentVariable("LANG");
-    return (locale.startsWith(QLatin1String("ru"))
-                ? QString::fromUtf8("Tarvelo уже запущена для файлов игрока в %1.")
-                : QStringLiteral("Tarvelo is already running for the player files in %1."))
-        .arg(playerFolder);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +68,7 @@ int main(int argc, char** argv) {
     // The sound device opens in the background when the music is first asked for, once the window is
     // on screen; a failure is reported then.
     SdlSound sound(SdlSound::Opening::OnFirstUse);
-    QApplication::setApplicationName(fixedtext::ApplicationTitle());
+    QApplication::setApplicationName(gametext::ApplicationTitle());
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID)); // the desktop's menu entry and icon
     RegisterGameFonts();
     InstallContextMenuKey(); // Shift+F10 opens a context menu wherever the Menu key does
@@ -99,7 +89,7 @@ int main(int argc, char** argv) {
     case SingleInstance::Claim::Unreachable: // said on the standard error: no box where there is a bus
         return 0;
     case SingleInstance::Claim::AlreadyRunning:
-        prompt.info(AlreadyRunningText(locations.playerFiles));
+        prompt.info(gametext::AlreadyRunning(gametext::DesktopLanguage(), locations.playerFiles));
         return 0;
     }
     // A folder where the game can keep nothing: said once, and the game runs all the same.

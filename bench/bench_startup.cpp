@@ -33,7 +33,7 @@
 #include "media/pictures/StartupPictures.h"
 #include "ui/BoardArea.h"
 #include "ui/BoardRenderer.h"
-#include "ui/FixedTexts.h"
+#include "session/GameTexts.h"
 #include "ui/Fonts.h"
 #include "ui/GameWindows.h"
 #include "ui/Prompt.h"
@@ -109,7 +109,7 @@ int RunGame(int argc, char** argv, const QString& playerFolder) {
     StartupPictures pictures(folders.gameFiles);
     QApplication app(argc, argv);
     SdlSound sound(SdlSound::Opening::OnFirstUse);
-    QApplication::setApplicationName(fixedtext::ApplicationTitle());
+    QApplication::setApplicationName(gametext::ApplicationTitle());
     startup::ReportStep("application");
     RegisterGameFonts();
     startup::ReportStep("fonts");

@@ -22,6 +22,13 @@
 
 namespace tarvelo {
 
+// The language of the texts: LanguageIndex 1 English, 2 Russian; any other stored value reads English.
+enum class Language { English = 1, Russian = 2 };
+
+constexpr Language LanguageOf(int languageIndex) {
+    return languageIndex == 2 ? Language::Russian : Language::English;
+}
+
 inline constexpr std::size_t SettingsRecordSize = 5208;
 inline constexpr int LanguageEntryCount = 50;
 inline constexpr std::size_t TextFieldSize = 51;

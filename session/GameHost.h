@@ -3,6 +3,8 @@
 // each sees only what it uses. GameSession implements all of them; tests implement the one of the
 // window they drive.
 
+#include "data/Settings.h"
+
 #include <QString>
 
 #include <string>
@@ -22,6 +24,8 @@ public:
     virtual QString LanguageText(int entry) const = 0;
     // LanguageIndex of the settings: 1 English, 2 Russian (any other value reads English).
     virtual int LanguageIndex() const = 0;
+    // The same, as the language the texts are shown in.
+    tarvelo::Language TextLanguage() const { return tarvelo::LanguageOf(LanguageIndex()); }
 };
 
 // The registered players, to be listed: the records dialog.

@@ -46,23 +46,6 @@ std::filesystem::path NativePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// The player's messages about keeping their files, in the language of the settings.
-QString KeptAsideText(int language, const std::filesystem::path& file, const std::filesystem::path& kept) {
-    return (language == 2 ? QString::fromUtf8("Файл %1 не удалось прочитать. Он сохранён как %2, "
-                                              "игра записывает новый.")
-                          : QStringLiteral("%1 could not be read. It has been kept as %2, and the game "
-                                           "writes a new one."))
-        .arg(PathText(file), PathText(kept));
-}
-
-QString NotKeptText(int language, const std::filesystem::path& file, const std::string& why) {
-    return (language == 2 ? QString::fromUtf8("Файл %1 не удалось прочитать, и его нельзя сохранить "
-                                              "рядом (%2). В этот раз игра его не записывает.")
-                          : QStringLiteral("%1 could not be read, and it could not be kept beside itself "
-                                           "(%2). The game does not write it in this run."))
-        .arg(PathText(file), QString::fromStdString(why));
-}
-
 } // namespace
 
 GameSession::GameSession(QString playerFolder, Prompt& prompt, GameAudio* audio,
@@ -163,11 +146,12 @@ void GameSession::Confirm() {
 }
 
 void GameSession::Told(const session::WriteOutcome& outcome) {
-    const int language = settings_.LanguageIndex();
+    const gametext::Language language = TextLanguage();
     if (!outcome.movedAside.empty())
-        prompt_.info(KeptAsideText(language, outcome.path, outcome.movedAside));
+        prompt_.info(gametext::KeptAside(language, PathText(outcome.path), PathText(outcome.movedAside)));
     if (!outcome.asideFailure.empty())
-        prompt_.error(NotKeptText(language, outcome.path, outcome.asideFailure));
+        prompt_.error(
+            gametext::NotKept(language, PathText(outcome.path), QString::fromStdString(outcome.asideFailure)));
     bool& said = failureSaid_[static_cast<int>(outcome.file)];
     if (outcome.failure) {
         if (!said)
@@ -352,7 +336,7 @@ void GameSession::Hint() {
                 return; // the position has changed meanwhile
             hintShown_ = true;
             view_->ShowHint(position.CellOf(best.FirstOptimal()),
-                            gametext::BestPlayOutcome(gametext::LanguageOf(LanguageIndex()), best.value, best.exact));
+                            gametext::BestPlayOutcome(TextLanguage(), best.value, best.exact));
         };
     });
 }

@@ -1,17 +1,18 @@
 #pragma once
-// The game's own texts that Opt.dat's language table does not hold, in both languages, for the
-// session and the windows alike; and the language as a type.
+// The game's own texts that Opt.dat's language table does not hold, in one place for the session,
+// the windows and the program entry: those in both languages take the language, the others are
+// shown as they are in every language.
 
+#include "data/Settings.h"
+
+#include <QList>
 #include <QString>
+#include <QtGlobal>
 
 namespace gametext {
 
-// LanguageIndex of the settings record: 1 English, 2 Russian; any other value reads English.
-enum class Language { English = 1, Russian = 2 };
-
-constexpr Language LanguageOf(int languageIndex) {
-    return languageIndex == 2 ? Language::Russian : Language::English;
-}
+using tarvelo::Language;
+using tarvelo::LanguageOf;
 
 // One text in both languages.
 inline QString Pick(Language language, const char* english, const char* russian) {
@@ -103,6 +104,208 @@ inline QString FirstStartGuide(Language l, const QString& gameMenu, const QStrin
 // The whole picture of a won game is on show until the closing click.
 inline QString GoOnAfterWin(Language l) {
     return Pick(l, "Click or press Enter to go on", "Щёлкните или нажмите Enter, чтобы продолжить");
+}
+
+// The application title: the taskbar entry and the caption of every message box.
+inline QString ApplicationTitle() {
+    return QStringLiteral("Tarvelo");
+}
+
+// Items of the Options menu that keep their texts in every language.
+inline QString EnglishItem() {
+    return QStringLiteral("English");
+}
+inline QString RussianItem() {
+    return QStringLiteral("Русский");
+}
+inline QString SkinItem(int skin) {
+    return QString::number(skin);
+}
+// The Options menu's full-screen switch, in the window's language.
+inline QString FullScreenItem(Language language) {
+    return language == Language::Russian ? QStringLiteral("Во весь экран") : QStringLiteral("Full screen");
+}
+
+// The Help menu's item that lists the keys, and the caption of its window.
+inline QString ShortcutsItem(Language language) {
+    return language == Language::Russian ? QStringLiteral("Сочетания клавиш") : QStringLiteral("Keyboard shortcuts");
+}
+// The headings of the window's two columns.
+inline QString ShortcutsKeyHeading(Language language) {
+    return language == Language::Russian ? QStringLiteral("Клавиши") : QStringLiteral("Keys");
+}
+inline QString ShortcutsActionHeading(Language language) {
+    return language == Language::Russian ? QStringLiteral("Действие") : QStringLiteral("What they do");
+}
+
+// Every key of the game, by where it works: a heading, then the keys with what they do.
+struct ShortcutLine {
+    QString keys;
+    QString action;
+};
+struct ShortcutGroup {
+    QString heading;
+    QList<ShortcutLine> lines;
+};
+inline QList<ShortcutGroup> Shortcuts(Language language) {
+    if (language == Language::Russian)
+        return {
+            {QStringLiteral("Везде"),
+             {{QStringLiteral("F2"), QStringLiteral("Одиночная игра")},
+              {QStringLiteral("F1"), QStringLiteral("Правила игры")},
+              {QStringLiteral("Ctrl+?"), QStringLiteral("Сочетания клавиш (это окно)")},
+              {QStringLiteral("F11"), QStringLiteral("Во весь экран и обратно")},
+              {QStringLiteral("Escape"), QStringLiteral("Выйти из полного экрана")},
+              {QStringLiteral("F10"), QStringLiteral("Открыть меню")},
+              {QStringLiteral("Alt+подчёркнутая буква"), QStringLiteral("Открыть меню, выбрать пункт")},
+              {QStringLiteral("Ctrl+Q"), QStringLiteral("Выйти из игры")}}},
+            {QStringLiteral("На доске"),
+             {{QStringLiteral("Стрелки"), QStringLiteral("Двигать курсор вдоль строки или столбца хода")},
+              {QStringLiteral("Enter, пробел"), QStringLiteral("Взять клетку под курсором")},
+              {QStringLiteral("Enter, пробел"), QStringLiteral("После выигрыша: показать галерею")},
+              {QStringLiteral("H"), QStringLiteral("Подсказка: лучшая клетка для того, кто ходит")},
+              {QStringLiteral("Ctrl+Z"), QStringLiteral("Отменить ход")},
+              {QStringLiteral("R"), QStringLiteral("Разбор законченной партии")}}},
+            {QStringLiteral("В галерее"),
+             {{QStringLiteral("Стрелки"), QStringLiteral("Двигать рамку по картинкам")},
+              {QStringLiteral("Enter, пробел"), QStringLiteral("Открыть картинку в рамке")}}},
+            {QStringLiteral("В окнах"),
+             {{QStringLiteral("Tab, Shift+Tab"), QStringLiteral("Перейти к следующему или предыдущему полю")},
+              {QStringLiteral("Alt+подчёркнутая буква"), QStringLiteral("Перейти к полю, нажать кнопку")},
+              {QStringLiteral("Enter"), QStringLiteral("Нажать кнопку по умолчанию")},
+              {QStringLiteral("Escape"), QStringLiteral("Закрыть окно")},
+              {QStringLiteral("Shift+F10"), QStringLiteral("Контекстное меню поля")}}},
+            {QStringLiteral("В правилах"),
+             {{QStringLiteral("Стрелки, Page Up, Page Down, Home, End"), QStringLiteral("Прокрутка")}}},
+        };
+    return {
+        {QStringLiteral("Everywhere"),
+         {{QStringLiteral("F2"), QStringLiteral("Single game")},
+          {QStringLiteral("F1"), QStringLiteral("Game rules")},
+          {QStringLiteral("Ctrl+?"), QStringLiteral("Keyboard shortcuts (this window)")},
+          {QStringLiteral("F11"), QStringLiteral("Full screen and back")},
+          {QStringLiteral("Escape"), QStringLiteral("Leave full screen")},
+          {QStringLiteral("F10"), QStringLiteral("Open the menus")},
+          {QStringLiteral("Alt+underlined letter"), QStringLiteral("Open a menu, choose an item")},
+          {QStringLiteral("Ctrl+Q"), QStringLiteral("Leave the game")}}},
+        {QStringLiteral("On the board"),
+         {{QStringLiteral("Arrows"), QStringLiteral("Move the cursor along the mover's row or column")},
+          {QStringLiteral("Enter, Space"), QStringLiteral("Take the cell under the cursor")},
+          {QStringLiteral("Enter, Space"), QStringLiteral("After a won game: show the gallery")},
+          {QStringLiteral("H"), QStringLiteral("Hint: the best cell for the side to move")},
+          {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo")},
+          {QStringLiteral("R"), QStringLiteral("Review of a finished match")}}},
+        {QStringLiteral("In the gallery"),
+         {{QStringLiteral("Arrows"), QStringLiteral("Move the frame over the pictures")},
+          {QStringLiteral("Enter, Space"), QStringLiteral("Open the framed picture")}}},
+        {QStringLiteral("In the dialogs"),
+         {{QStringLiteral("Tab, Shift+Tab"), QStringLiteral("Go to the next or the previous field")},
+          {QStringLiteral("Alt+underlined letter"), QStringLiteral("Go to a field, press a button")},
+          {QStringLiteral("Enter"), QStringLiteral("Press the default button")},
+          {QStringLiteral("Escape"), QStringLiteral("Close the dialog")},
+          {QStringLiteral("Shift+F10"), QStringLiteral("A field's context menu")}}},
+        {QStringLiteral("In the rules"),
+         {{QStringLiteral("Arrows, Page Up, Page Down, Home, End"), QStringLiteral("Scroll")}}},
+    };
+}
+
+// A file of the game that cannot be opened, with the path as it was looked for.
+inline QString CannotOpenFile(const QString& path) {
+    return QStringLiteral("Cannot open file %1").arg(path);
+}
+// A rules file far larger than any rules text.
+inline QString FileTooLarge(const QString& path) {
+    return QStringLiteral("The file %1 is too large to show").arg(path);
+}
+
+// The new-player dialog's refusals of characters that the registry cannot store (Windows-1251 has
+// no form for them), in the dialog's language.
+inline QString NameNotStorable(Language language) {
+    return language == Language::Russian
+               ? QStringLiteral(
+                     "Имя может содержать только латинские и русские буквы, цифры и обычные знаки.")
+               : QStringLiteral("The name may use only Latin and Cyrillic letters, digits and common signs.");
+}
+inline QString PasswordNotStorable(Language language) {
+    return language == Language::Russian
+               ? QStringLiteral(
+                     "Пароль может содержать только латинские и русские буквы, цифры и обычные знаки.")
+               : QStringLiteral(
+                     "The password may use only Latin and Cyrillic letters, digits and common signs.");
+}
+
+// The analysis window: its captions before the first use, the results of its play, and a total
+// that cannot be read back.
+inline QString AnalysisCaption() {
+    return QStringLiteral("Form1");
+}
+inline QString AnalysisLogStart() {
+    return QStringLiteral("Memo1");
+}
+inline QString AnalysisUserTotalStart() {
+    return QStringLiteral("Label1");
+}
+inline QString AnalysisComputerTotalStart() {
+    return QStringLiteral("Label2");
+}
+inline QString AnalysisDifferenceStart() {
+    return QStringLiteral("Label3");
+}
+inline QString AnalysisLoadButton() {
+    return QStringLiteral("Button1");
+}
+inline QString AnalysisLost() {
+    return QStringLiteral("Вы проиграли");
+}
+inline QString AnalysisWon() {
+    return QStringLiteral("Вы выйграли");
+}
+inline QString AnalysisDrawn() {
+    return QStringLiteral("Ничья");
+}
+inline QString NotAnInteger(const QString& text) {
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+// ---- before the player's files are read: in the desktop's language
+// Russian when LANGUAGE, LC_ALL, LC_MESSAGES or LANG (all of them, in that order) begin with "ru".
+inline Language DesktopLanguage() {
+    const QString locale = qEnvironmentVariable("LANGUAGE") + qEnvironmentVariable("LC_ALL") +
+                           qEnvironmentVariable("LC_MESSAGES") + qEnvironmentVariable("LANG");
+    return locale.startsWith(QLatin1String("ru")) ? Language::Russian : Language::English;
+}
+// Said by a second start that could not ask the running copy to come to the front (no session bus).
+inline QString AlreadyRunning(Language l, const QString& playerFolder) {
+    return Pick(l, "Tarvelo is already running for the player files in %1.",
+                "Tarvelo уже запущена для файлов игрока в %1.")
+        .arg(playerFolder);
+}
+// A player folder where no lock can be made: said once, at the start.
+inline QString ProgressNotKept(Language l, const QString& folder, const QString& reason) {
+    return Pick(l, "Your progress cannot be saved in %1 (%2). The game runs, but nothing you do in it is kept.",
+                "Успехи игры не могут быть сохранены в %1 (%2). Игра идёт, но ничего из сделанного в ней не "
+                "будет записано.")
+        .arg(folder, reason);
+}
+
+// ---- the about box
+inline QString CreditsLink(Language l) {
+    return Pick(l, "Credits and licences", "Авторы и лицензии");
+}
+
+// ---- the player's files, as the session says what happened to them
+inline QString KeptAside(Language l, const QString& file, const QString& kept) {
+    return Pick(l, "%1 could not be read. It has been kept as %2, and the game writes a new one.",
+                "Файл %1 не удалось прочитать. Он сохранён как %2, игра записывает новый.")
+        .arg(file, kept);
+}
+inline QString NotKept(Language l, const QString& file, const QString& why) {
+    return Pick(l,
+                "%1 could not be read, and it could not be kept beside itself (%2). The game does not "
+                "write it in this run.",
+                "Файл %1 не удалось прочитать, и его нельзя сохранить рядом (%2). В этот раз игра его не "
+                "записывает.")
+        .arg(file, why);
 }
 
 } // namespace gametext

@@ -4,7 +4,7 @@
 #include "data/Settings.h"
 #include "media/pictures/ImageFiles.h"
 #include "session/GameHost.h"
-#include "ui/FixedTexts.h"
+#include "session/GameTexts.h"
 #include "ui/Mnemonics.h"
 
 #include <QDesktopServices>
@@ -49,11 +49,6 @@ void SetFittedText(QLabel* label, const QString& text) {
     label->adjustSize();
 }
 
-// The link's text in the box's language: 2 Russian, anything else English.
-QString CreditsLink(int languageIndex) {
-    return languageIndex == 2 ? QStringLiteral("Авторы и лицензии") : QStringLiteral("Credits and licences");
-}
-
 } // namespace
 
 AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath, const QString& creditsPath,
@@ -91,7 +86,7 @@ AboutBox::AboutBox(const LanguageSource& texts, const QString& picturePath, cons
     QPalette focusShown = blue;
     focusShown.setColor(QPalette::Window, blue.color(QPalette::Highlight).lighter(170));
     creditsLabel_->setPalette(focusShown);
-    SetFittedText(creditsLabel_, CreditsLink(texts_.LanguageIndex()));
+    SetFittedText(creditsLabel_, gametext::CreditsLink(texts_.TextLanguage()));
     // Without a credits file there is nothing to point to.
     creditsLabel_->setVisible(!creditsPath_.isEmpty());
 
@@ -126,7 +121,7 @@ void AboutBox::ApplyTexts() {
     SetFittedText(versionLabel_, texts_.LanguageText(Text::Version));
     SetFittedText(authorLabel_, texts_.LanguageText(Text::Author));
     SetFittedText(rightsLabel_, texts_.LanguageText(Text::Rights));
-    SetFittedText(creditsLabel_, CreditsLink(texts_.LanguageIndex()));
+    SetFittedText(creditsLabel_, gametext::CreditsLink(texts_.TextLanguage()));
     okButton_->setText(WithMnemonics({texts_.LanguageText(Text::Ok)}).front());
 }
 

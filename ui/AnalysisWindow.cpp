@@ -3,7 +3,7 @@
 #include "match/Board.h"
 #include "match/Match.h"
 #include "session/GameHost.h"
-#include "ui/FixedTexts.h"
+#include "session/GameTexts.h"
 #include "ui/Prompt.h"
 
 #include <QHeaderView>
@@ -44,7 +44,7 @@ void SetCellText(QTableWidget* grid, int column, int row, const QString& text) {
 
 AnalysisWindow::AnalysisWindow(AnalysisHost& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("analysisWindow"));
-    setWindowTitle(fixedtext::AnalysisCaption());
+    setWindowTitle(gametext::AnalysisCaption());
     resize(696, 480);
 
     log_ = new QPlainTextEdit(this);
@@ -54,7 +54,7 @@ AnalysisWindow::AnalysisWindow(AnalysisHost& host, QWidget* parent) : QDialog(pa
     log_->setLineWrapMode(QPlainTextEdit::NoWrap);
     log_->setUndoRedoEnabled(false);
     log_->setMaximumBlockCount(LogLineLimit);
-    log_->setPlainText(fixedtext::AnalysisLogStart());
+    log_->setPlainText(gametext::AnalysisLogStart());
 
     playGrid_ = new QTableWidget(this);
     playGrid_->setObjectName(QStringLiteral("playGrid"));
@@ -72,11 +72,11 @@ AnalysisWindow::AnalysisWindow(AnalysisHost& host, QWidget* parent) : QDialog(pa
         label->setGeometry(480, y, 190, 18);
         return label;
     };
-    userTotalLabel_ = makeLabel("userTotalLabel", fixedtext::AnalysisUserTotalStart(), 340);
-    computerTotalLabel_ = makeLabel("computerTotalLabel", fixedtext::AnalysisComputerTotalStart(), 362);
-    differenceLabel_ = makeLabel("differenceLabel", fixedtext::AnalysisDifferenceStart(), 384);
+    userTotalLabel_ = makeLabel("userTotalLabel", gametext::AnalysisUserTotalStart(), 340);
+    computerTotalLabel_ = makeLabel("computerTotalLabel", gametext::AnalysisComputerTotalStart(), 362);
+    differenceLabel_ = makeLabel("differenceLabel", gametext::AnalysisDifferenceStart(), 384);
 
-    loadButton_ = new QPushButton(fixedtext::AnalysisLoadButton(), this);
+    loadButton_ = new QPushButton(gametext::AnalysisLoadButton(), this);
     loadButton_->setObjectName(QStringLiteral("loadButton"));
     loadButton_->setGeometry(480, 420, 90, 28);
     loadButton_->setAutoDefault(false);
@@ -140,7 +140,7 @@ void AnalysisWindow::PlayGridCell() {
 
     // Before the first load the labels hold no totals: the move stops before anything changes.
     if (!loaded_) {
-        host_.Messages().error(fixedtext::NotAnInteger(userTotalLabel_->text()));
+        host_.Messages().error(gametext::NotAnInteger(userTotalLabel_->text()));
         return;
     }
     userTotal_ += board_[column][row];
@@ -183,9 +183,9 @@ void AnalysisWindow::PlayGridCell() {
 
 void AnalysisWindow::ShowResult(int userTotal, int computerTotal) {
     if (userTotal < computerTotal)
-        differenceLabel_->setText(fixedtext::AnalysisLost());
+        differenceLabel_->setText(gametext::AnalysisLost());
     else if (userTotal > computerTotal)
-        differenceLabel_->setText(fixedtext::AnalysisWon());
+        differenceLabel_->setText(gametext::AnalysisWon());
     else
-        differenceLabel_->setText(fixedtext::AnalysisDrawn());
+        differenceLabel_->setText(gametext::AnalysisDrawn());
 }

@@ -98,7 +98,7 @@ void ChoosePlayerDialog::PasswordFollowsChoice() {
     const bool known = chosenSlot_ >= 1 && chosenSlot_ == host_.SignedInPlayer();
     passwordEdit_->setEnabled(!known);
     passwordEdit_->setPlaceholderText(
-        known ? gametext::SignedIn(gametext::LanguageOf(host_.LanguageIndex())) : QString());
+        known ? gametext::SignedIn(host_.TextLanguage()) : QString());
     if (known)
         passwordEdit_->clear();
 }

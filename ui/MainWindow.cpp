@@ -9,7 +9,7 @@
 #include "ui/BoardArea.h"
 #include "ui/BoardGeometry.h"
 #include "ui/BoardRenderer.h"
-#include "ui/FixedTexts.h"
+#include "session/GameTexts.h"
 #include "ui/Fonts.h"
 #include "ui/GameOptions.h"
 #include "ui/Mnemonics.h"
@@ -218,10 +218,10 @@ void MainWindow::BuildMenu() {
     auto* languages = new QActionGroup(this);
     languages->setExclusive(true);
     englishAction_ =
-        languageMenu_->addAction(fixedtext::EnglishItem(), this, [this] { session_.ChooseLanguage(1); });
+        languageMenu_->addAction(gametext::EnglishItem(), this, [this] { session_.ChooseLanguage(1); });
     englishAction_->setObjectName(QStringLiteral("englishAction"));
     russianAction_ =
-        languageMenu_->addAction(fixedtext::RussianItem(), this, [this] { session_.ChooseLanguage(2); });
+        languageMenu_->addAction(gametext::RussianItem(), this, [this] { session_.ChooseLanguage(2); });
     russianAction_->setObjectName(QStringLiteral("russianAction"));
     for (QAction* item : {englishAction_, russianAction_}) {
         item->setCheckable(true);
@@ -229,9 +229,9 @@ void MainWindow::BuildMenu() {
     }
     englishAction_->setChecked(true);
     skinsMenu_ = addMenu(optionsMenu_, "skinsMenu", QStringLiteral("Skins"));
-    skinOneAction_ = skinsMenu_->addAction(fixedtext::SkinItem(1), this, [this] { SkinCommand(1); });
+    skinOneAction_ = skinsMenu_->addAction(gametext::SkinItem(1), this, [this] { SkinCommand(1); });
     skinOneAction_->setObjectName(QStringLiteral("skinOneAction"));
-    skinTwoAction_ = skinsMenu_->addAction(fixedtext::SkinItem(2), this, [this] { SkinCommand(2); });
+    skinTwoAction_ = skinsMenu_->addAction(gametext::SkinItem(2), this, [this] { SkinCommand(2); });
     skinTwoAction_->setObjectName(QStringLiteral("skinTwoAction"));
     auto* skins = new QActionGroup(this);
     skins->setExclusive(true);
@@ -271,7 +271,7 @@ void MainWindow::BuildMenu() {
     connect(sfxAction_, &QAction::toggled, this, [this](bool on) { session_.SwitchSfx(on); });
     connect(musicAction_, &QAction::toggled, this, [this](bool on) { session_.SwitchMusic(on); });
     optionsMenu_->addSeparator();
-    fullScreenAction_ = optionsMenu_->addAction(fixedtext::FullScreenItem(1));
+    fullScreenAction_ = optionsMenu_->addAction(gametext::FullScreenItem(gametext::Language::English));
     fullScreenAction_->setObjectName(QStringLiteral("fullScreenAction"));
     fullScreenAction_->setCheckable(true);
     fullScreenAction_->setShortcut(QKeySequence(Qt::Key_F11));
@@ -281,7 +281,7 @@ void MainWindow::BuildMenu() {
     helpMenu_->setObjectName(QStringLiteral("helpMenu"));
     rulesAction_ =
         addAction(helpMenu_, "rulesAction", QStringLiteral("Game rules"), &MainWindow::RulesCommand);
-    shortcutsAction_ = addAction(helpMenu_, "shortcutsAction", fixedtext::ShortcutsItem(1),
+    shortcutsAction_ = addAction(helpMenu_, "shortcutsAction", gametext::ShortcutsItem(gametext::Language::English),
                                  &MainWindow::ShortcutsCommand);
     helpMenu_->addSeparator();
     aboutAction_ =
@@ -348,13 +348,10 @@ void MainWindow::SetLabelVisible(PanelLabel label, bool visible) {
 }
 
 void MainWindow::ApplyLanguage() {
-    const int index = session_.LanguageIndex();
-    UseQtTextsOf(index);
+    const gametext::Language language = session_.TextLanguage();
+    UseQtTextsOf(language);
     UseOkText(WithMnemonics({session_.LanguageText(Text::Ok)}).front());
-    if (index == 1)
-        englishAction_->setChecked(true);
-    else if (index == 2)
-        russianAction_->setChecked(true);
+    (language == gametext::Language::Russian ? russianAction_ : englishAction_)->setChecked(true);
 
     // The captions of each menu level get their mnemonic letters here; the texts of the language
     // table themselves stay as they are.
@@ -378,7 +375,6 @@ void MainWindow::ApplyLanguage() {
     };
     const auto text = [this](int entry) { return session_.LanguageText(entry); };
     titled({{gameMenu_, Text::GameMenu}, {optionsMenu_, Text::OptionsMenu}, {helpMenu_, Text::HelpMenu}});
-    const gametext::Language language = gametext::LanguageOf(index);
     // The coach's items come last in the choice of letters: the older items keep theirs.
     named({{newPlayerAction_, text(Text::NewPlayer)},
            {singleGameAction_, text(Text::SingleGame)},
@@ -392,20 +388,20 @@ void MainWindow::ApplyLanguage() {
         // The Options menu's four submenus and its full-screen item share one set of letters.
         const QStringList marked =
             WithMnemonics({text(Text::LanguageMenu), text(Text::SkinsMenu), text(Text::SoundMenu),
-                           fixedtext::FullScreenItem(index), gametext::ComputerMenu(language)});
+                           gametext::FullScreenItem(language), gametext::ComputerMenu(language)});
         languageMenu_->setTitle(marked[0]);
         skinsMenu_->setTitle(marked[1]);
         soundMenu_->setTitle(marked[2]);
         fullScreenAction_->setText(marked[3]);
         computerMenu_->setTitle(marked[4]);
     }
-    named({{englishAction_, fixedtext::EnglishItem()}, {russianAction_, fixedtext::RussianItem()}});
-    named({{skinOneAction_, fixedtext::SkinItem(1)}, {skinTwoAction_, fixedtext::SkinItem(2)}});
+    named({{englishAction_, gametext::EnglishItem()}, {russianAction_, gametext::RussianItem()}});
+    named({{skinOneAction_, gametext::SkinItem(1)}, {skinTwoAction_, gametext::SkinItem(2)}});
     named({{sfxAction_, text(Text::Sfx)}, {musicAction_, text(Text::Music)}});
     named({{pictureStrengthAction_, gametext::PictureStrengthItem(language)},
            {strongAction_, gametext::StrongItem(language)}});
     named({{rulesAction_, text(Text::GameRules)},
-           {shortcutsAction_, fixedtext::ShortcutsItem(index)},
+           {shortcutsAction_, gametext::ShortcutsItem(language)},
            {aboutAction_, text(Text::About)}});
 
     setWindowTitle(session_.LanguageText(Text::WindowTitle));
@@ -449,7 +445,7 @@ void MainWindow::PlayersChanged() {
 
 void MainWindow::StatusLineFollows() {
     const tarvelo::Match& match = session_.CurrentMatch();
-    const gametext::Language language = gametext::LanguageOf(session_.LanguageIndex());
+    const gametext::Language language = session_.TextLanguage();
     QString text;
     const bool boardShown = !session_.GalleryShown();
     if (reviewing_ && session_.Busy())
@@ -500,7 +496,7 @@ void MainWindow::ReviewCommand() {
             auto* window = dialogs_ ? qobject_cast<ReviewWindow*>(dialogs_(Dialog::Review)) : nullptr;
             if (window == nullptr)
                 return;
-            window->SetReview(review, first, second, gametext::LanguageOf(session_.LanguageIndex()));
+            window->SetReview(review, first, second, session_.TextLanguage());
             window->exec();
         });
     });

@@ -5,7 +5,7 @@
 #include "data/Settings.h"
 #include "session/GameHost.h"
 #include "ui/DialogKeys.h"
-#include "ui/FixedTexts.h"
+#include "session/GameTexts.h"
 #include "ui/Mnemonics.h"
 #include "ui/Prompt.h"
 
@@ -144,7 +144,7 @@ void NewPlayerDialog::Confirm() {
     const QString name = nameEdit_->text();
     const QString password = passwordEdit_->text();
     const QString repeat = repeatEdit_->text();
-    const int language = host_.LanguageIndex();
+    const gametext::Language language = host_.TextLanguage();
 
     // Every refusal keeps the name and empties both password fields. The focus goes where the
     // player types again: the name when it is the name that was refused, else the password, from
@@ -162,11 +162,11 @@ void NewPlayerDialog::Confirm() {
     // stored nor typed back, so such a name or password is refused before anything else.
     const tarvelo::NewNameProblem problem = host_.Players().CheckNewName(name.toStdString());
     if (problem == tarvelo::NewNameProblem::NoCp1251Form) {
-        refuse(fixedtext::NameNotStorable(language), nameEdit_);
+        refuse(gametext::NameNotStorable(language), nameEdit_);
         return;
     }
     if (!HasCp1251Form(password) || !HasCp1251Form(repeat)) {
-        refuse(fixedtext::PasswordNotStorable(language), passwordEdit_);
+        refuse(gametext::PasswordNotStorable(language), passwordEdit_);
         return;
     }
 

@@ -1,7 +1,7 @@
 #include "ui/Prompt.h"
 
 #include "data/NativePaths.h"
-#include "ui/FixedTexts.h"
+#include "session/GameTexts.h"
 #include "ui/QtTexts.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     // player reads the folder's own name, its other bytes as the replacement character.
     const QString shown = QString::fromUtf8(tarvelo::ShownPaths(text.toStdString()));
     const QString ok = OkText();
-    QMessageBox box(icon, fixedtext::ApplicationTitle(), shown,
+    QMessageBox box(icon, gametext::ApplicationTitle(), shown,
                     ok.isEmpty() ? QMessageBox::Ok : QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     if (!ok.isEmpty()) {
@@ -33,7 +33,7 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
 }
 
 void WriteLine(const QString& text) {
-    const QByteArray line = (fixedtext::ApplicationTitle() + QStringLiteral(": ") + text + u'\n').toUtf8();
+    const QByteArray line = (gametext::ApplicationTitle() + QStringLiteral(": ") + text + u'\n').toUtf8();
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     std::fflush(stderr);
 }

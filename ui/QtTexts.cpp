@@ -23,13 +23,12 @@ QString OkText() {
     return OkTextInUse();
 }
 
-void UseQtTextsOf(int languageIndex) {
+void UseQtTextsOf(tarvelo::Language language) {
     static QPointer<QTranslator> russian; // owned by the application, made at the first switch
-    static int inUse = 1;
-    const int wanted = languageIndex == 2 ? 2 : 1;
-    if (wanted == inUse || QCoreApplication::instance() == nullptr)
+    static tarvelo::Language inUse = tarvelo::Language::English;
+    if (language == inUse || QCoreApplication::instance() == nullptr)
         return;
-    if (wanted == 2) {
+    if (language == tarvelo::Language::Russian) {
         if (russian.isNull()) {
             auto* translator = new QTranslator(QCoreApplication::instance());
             // Without the translations installed Qt's texts stay English; the game works as ever.
@@ -44,5 +43,5 @@ void UseQtTextsOf(int languageIndex) {
     } else if (!russian.isNull()) {
         QCoreApplication::removeTranslator(russian);
     }
-    inUse = wanted;
+    inUse = language;
 }

@@ -6,7 +6,7 @@
 #include "data/Settings.h"
 #include "media/rtf/RtfReader.h"
 #include "session/GameHost.h"
-#include "ui/FixedTexts.h"
+#include "session/GameTexts.h"
 #include "ui/Prompt.h"
 
 #include <QDir>
@@ -74,11 +74,11 @@ void RulesViewer::LoadRules() {
     } catch (const tarvelo::FileError& failure) {
         using Kind = tarvelo::FileError::Kind;
         if (failure.kind() == Kind::NotFound || failure.kind() == Kind::AccessDenied)
-            ReportError(fixedtext::CannotOpenFile(path));
+            ReportError(gametext::CannotOpenFile(path));
         else if (failure.kind() == Kind::TooLarge)
-            ReportError(fixedtext::FileTooLarge(path));
+            ReportError(gametext::FileTooLarge(path));
         else
-            ReportError(fixedtext::CannotOpenFile(path) + QStringLiteral(": ") +
+            ReportError(gametext::CannotOpenFile(path) + QStringLiteral(": ") +
                         QString::fromStdString(failure.what()));
         return;
     }

@@ -3,7 +3,7 @@
 #include "data/Settings.h"
 #include "session/GameHost.h"
 #include "ui/DialogKeys.h"
-#include "ui/FixedTexts.h"
+#include "session/GameTexts.h"
 #include "ui/Mnemonics.h"
 
 #include <QHBoxLayout>
@@ -61,16 +61,16 @@ void ShortcutsWindow::showEvent(QShowEvent* event) {
 }
 
 void ShortcutsWindow::Fill() {
-    const int language = texts_.LanguageIndex();
-    setWindowTitle(fixedtext::ShortcutsItem(language));
+    const gametext::Language language = texts_.TextLanguage();
+    setWindowTitle(gametext::ShortcutsItem(language));
     closeButton_->setText(WithMnemonics({texts_.LanguageText(Text::Ok)}).front());
     table_->setHorizontalHeaderLabels(
-        {fixedtext::ShortcutsKeyHeading(language), fixedtext::ShortcutsActionHeading(language)});
+        {gametext::ShortcutsKeyHeading(language), gametext::ShortcutsActionHeading(language)});
     table_->clearSpans();
     table_->setRowCount(0);
     QFont bold = table_->font();
     bold.setBold(true);
-    for (const fixedtext::ShortcutGroup& group : fixedtext::Shortcuts(language)) {
+    for (const gametext::ShortcutGroup& group : gametext::Shortcuts(language)) {
         // A heading across both columns, then one row per key.
         const int heading = table_->rowCount();
         table_->insertRow(heading);
@@ -78,7 +78,7 @@ void ShortcutsWindow::Fill() {
         item->setFont(bold);
         table_->setItem(heading, 0, item);
         table_->setSpan(heading, 0, 1, 2);
-        for (const fixedtext::ShortcutLine& line : group.lines) {
+        for (const gametext::ShortcutLine& line : group.lines) {
             const int row = table_->rowCount();
             table_->insertRow(row);
             table_->setItem(row, 0, new QTableWidgetItem(line.keys));
