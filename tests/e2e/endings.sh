@@ -62,9 +62,12 @@ start_desktop() {
   exec 9>&-
   limit=100 wait_until test -s "$root/display" || fail "no X server"
   export DISPLAY=":$(head -n 1 "$root/display")"
-  openbox >/dev/null 2>&1 &
+  openbox >"$root/openbox.log" 2>&1 &
   wmpid=$!
-  limit=50 wait_until window_manager_ready || fail "no window manager"
+  limit=100 wait_until window_manager_ready || {
+    kill -0 "$wmpid" 2>/dev/null || echo "-- the window manager ended: $(cat "$root/openbox.log")" >&2
+    fail "no window manager on $DISPLAY"
+  }
 }
 # The window manager has taken over the screen once it names its check window on the root window.
 # xprop succeeds whether the property is there or not, so its output is what tells: a game started
@@ -137,14 +140,14 @@ focus_main() { xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windo
 # The window named so is shown and has the keyboard, so that keys typed now reach it.
 window_active() {
   local found
-  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
   [[ -n $found && $(xdotool getactivewindow 2>/dev/null) == "$found" ]] ||
     { [[ -n $found ]] && xdotool windowactivate "$found" 2>/dev/null; false; }
 }
 
 # A checksum of what the main window shows; the window is still when it shows the same twice in a
 # row a fifth of a second apart (never during a match, whose line animation goes round).
-window_picture() { import -window "$wid" rgb:- 2>/dev/null | md5sum; }
+window_picture() { { import -window "$wid" rgb:- 2>/dev/null || true; } | md5sum; }
 window_differs_from() { [[ $(window_picture) != "$1" ]]; }
 window_still() {
   local before
@@ -162,7 +165,11 @@ change_window() {
 
 # The result box: a second window titled like the main window. Its text is read from the
 # accessibility bus, as a screen reader reads it.
-result_box() { xdotool search --onlyvisible --name '^Tarvelo$' 2>/dev/null | grep -vx "$wid" | head -n 1; }
+# find_result_box sets box to it while it is shown.
+find_result_box() {
+  box=$(xdotool search --onlyvisible --name '^Tarvelo$' 2>/dev/null | grep -vx "$wid" | head -n 1) || true
+  [[ -n $box ]]
+}
 box_texts() { /usr/bin/python3 "$here/box_texts.py" Tarvelo 2>/dev/null; }
 box_says() { box_texts | grep -qxF "$1"; }
 
@@ -205,7 +212,7 @@ play_and_win() {
   limit=50 wait_until box_says 'Mira. You are the winner! We congratulate you!' ||
     fail "the result box is not the win box: it says '$(box_texts | tr '\n' ' ')'"
   local box
-  box=$(result_box)
+  limit=50 wait_until find_result_box || fail "the win box is gone before it was answered"
   xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
   xdotool key Return
   limit=50 wait_until no_result_box || fail "the win box stayed"
@@ -289,9 +296,12 @@ start_game "$first"
 first_pid=$pid
 (cd "$first" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec ./tarvelo >"$first/second.log" 2>&1) &
 second=$!
-second_box() { xdotool search --onlyvisible --pid "$second" --name '^Tarvelo$' 2>/dev/null | head -n 1 | grep .; }
-limit=100 wait_until second_box >/dev/null || fail "the second start said nothing"
-box=$(second_box)
+# Sets box to the second start's box once it is shown.
+second_box() {
+  box=$(xdotool search --onlyvisible --pid "$second" --name '^Tarvelo$' 2>/dev/null | head -n 1) || true
+  [[ -n $box ]]
+}
+limit=100 wait_until second_box || fail "the second start said nothing"
 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
 xdotool key Return
 pid=$second; ended
