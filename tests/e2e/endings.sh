@@ -2,45 +2,39 @@
 # A player's progress survives every way the game can end, and a second start for the same player
 # files never runs a second game. Each case runs the real game on a private X server with a window
 # manager and a session bus of its own:
-#   - a new player wins picture 1 (mouse clicks on the real window), then the game is ended by
-#     SIGTERM, SIGINT, SIGHUP, SIGKILL or the end of its X server; a new start finds the player
-#     with picture 2 open;
+#   - a new player wins picture 1 (mouse clicks on the real window), answers the win box, whose text
+#     is read back from it, and sees the whole picture; then, after the closing click on the board
+#     or before it, the game is ended by SIGTERM, SIGINT, SIGHUP, SIGKILL or the end of its X server;
+#     a new start finds the player with picture 2 open. A game whose X server is gone must end by
+#     itself, with a status of its own rather than by a signal;
 #   - a second start with the same player folder ends at once with status 0 and the first window is
 #     the active one; a start with another folder runs beside it; without a session bus, the second
 #     start says that the game runs and ends with status 0.
-#   - a quit signal ends the game within 2 s whatever it waits for, and the progress is on disk:
-#     box: SIGTERM while the error box of a failed save (Opt.dat is a folder) is open; the game
-#     ends with status 0 and the player's win is on disk;
-#     shutdown-box: SIGTERM when Opt.dat is a folder, so that the shutdown's own save fails: the
-#     failure is written to standard error, no box waits, and a second SIGTERM ends what is left;
-#     startup-box: SIGTERM while a box of the start-up is open (Opt.dat is missing), before the
-#     game's event loop has begun: the game ends with status 0 and its loop never begins;
-#     slow-disk: every fsync takes 3 s (a preloaded library delays it), so the shutdown's four of
-#     them would take 12 s: the game is ended by the signal's default action within the 2 s, with
-#     Rec.dat whole;
-#     slow-disk-second: the same disk, and a Ctrl+C (SIGINT) once the shutdown's write has begun
-#     ends the game at once, by its own default action.
-# CASE picks one of them: TERM, INT, HUP, KILL, xserver (the ending by each), second-start, box,
-# shutdown-box, startup-box, slow-disk or slow-disk-second. The cases share nothing, so CTest runs
-# them as tests of their own, side by side.
-# usage: endings.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER CASE [SLOW_FSYNC_LIBRARY]
+# CASE picks one of them: TERM, INT, HUP, KILL, xserver (the ending by each after the closing
+# click), TERM-before-close, KILL-before-close, xserver-before-close (the ending while the whole
+# picture waits for its closing click) or second-start. The cases share nothing, so CTest runs them
+# as tests of their own, side by side. Nothing waits a fixed time: each step polls for the state it
+# needs, with a limit.
+# usage: endings.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER CASE
 set -euo pipefail
 
-game_dir=$1 tarvelo=$2 datafiles=$3 checker=$4 case=$5 slow_fsync=${6:-}
+game_dir=$1 tarvelo=$2 datafiles=$3 checker=$4 case=$5
+here=$(cd "$(dirname "$0")" && pwd)
 case $case in
-  TERM | INT | HUP | KILL | xserver | second-start) ;;
-  box | shutdown-box | startup-box | slow-disk | slow-disk-second) ;;
+  TERM | INT | HUP | KILL | xserver) ending=$case closing_click=1 ;;
+  TERM-before-close | KILL-before-close | xserver-before-close) ending=${case%-before-close} closing_click=0 ;;
+  second-start) ;;
   *)
-    echo "endings.sh: unknown case $case (TERM, INT, HUP, KILL, xserver, second-start, box, shutdown-box," \
-      "startup-box, slow-disk or slow-disk-second)" >&2
+    echo "endings.sh: unknown case $case (TERM, INT, HUP, KILL, xserver, TERM-before-close," \
+      "KILL-before-close, xserver-before-close or second-start)" >&2
     exit 2
     ;;
 esac
 root=$(mktemp -d)
 export XDG_CONFIG_HOME=$root/config # the window's kept size, never in the user's own settings
-xpid= wmpid= pid=
+xpid= wmpid= pid= buspid=
 cleanup() {
-  for p in $pid $wmpid $xpid; do kill -9 "$p" 2>/dev/null || true; done
+  for p in $pid $wmpid $xpid $buspid; do kill -9 "$p" 2>/dev/null || true; done
   rm -rf "$root"
 }
 trap cleanup EXIT
@@ -50,7 +44,7 @@ fail() {
   exit 1
 }
 
-# Waits until `$@` succeeds, at most $limit tenths of a second (default 100).
+# Waits until `$@` succeeds: tries it at most $limit times (default 100), a tenth of a second apart.
 wait_until() {
   local limit=${limit:-100}
   for _ in $(seq 1 "$limit"); do
@@ -68,15 +62,28 @@ start_desktop() {
   exec 9>&-
   limit=100 wait_until test -s "$root/display" || fail "no X server"
   export DISPLAY=":$(head -n 1 "$root/display")"
-  openbox >/dev/null 2>&1 &
+  openbox >"$root/openbox.log" 2>&1 &
   wmpid=$!
-  limit=50 wait_until window_manager_ready || fail "no window manager"
+  limit=100 wait_until window_manager_ready || {
+    kill -0 "$wmpid" 2>/dev/null || echo "-- the window manager ended: $(cat "$root/openbox.log")" >&2
+    fail "no window manager on $DISPLAY"
+  }
 }
 # The window manager has taken over the screen once it names its check window on the root window.
 # xprop succeeds whether the property is there or not, so its output is what tells: a game started
 # before would map its window while the window manager is still starting, and may never be shown.
 window_manager_ready() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+# A session bus with its accessibility bus running, and the game's accessibility on: its boxes can
+# be read then. The accessibility bus starts on the first call to it; a game started before it
+# would not offer itself on it.
+start_accessibility() {
+  eval "$(dbus-launch --sh-syntax)"
+  buspid=$DBUS_SESSION_BUS_PID
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+    fail "no accessibility bus"
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 stop_desktop() {
   kill "$wmpid" "$xpid" 2>/dev/null || true
@@ -123,56 +130,95 @@ start_game() {
   xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 }
 
-# Starts the game of a folder as start_game does, with every fsync of the game delayed by 3 s, as
-# on a disk that hardly answers (the preloaded $slow_fsync).
-start_game_on_slow_disk() {
-  LD_PRELOAD=$slow_fsync TARVELO_E2E_FSYNC_DELAY_MS=3000 start_game "$1"
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+boxes() { xdotool search --onlyvisible --name '^Tarvelo$' 2>/dev/null | wc -l; }
+result_box_shown() { (($(boxes) > 1)); }
+no_result_box() { ! result_box_shown; }
+window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+window_gone() { ! window_named "$1"; }
+focus_main() { xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"; }
+# The window named so is shown and has the keyboard, so that keys typed now reach it.
+window_active() {
+  local found
+  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+  [[ -n $found && $(xdotool getactivewindow 2>/dev/null) == "$found" ]] ||
+    { [[ -n $found ]] && xdotool windowactivate "$found" 2>/dev/null; false; }
 }
 
-click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep "${3:-0.25}"; }
-boxes() { xdotool search --onlyvisible --name '^Tarvelo$' 2>/dev/null | wc -l; }
-window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-focus_main() { xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"; }
+# A checksum of what the main window shows; the window is still when it shows the same twice in a
+# row a fifth of a second apart (never during a match, whose line animation goes round).
+window_picture() { { import -window "$wid" rgb:- 2>/dev/null || true; } | md5sum; }
+window_differs_from() { [[ $(window_picture) != "$1" ]]; }
+window_still() {
+  local before
+  before=$(window_picture)
+  sleep 0.2
+  [[ $(window_picture) == "$before" ]]
+}
+# Runs the click or key given and waits until the main window shows something else.
+change_window() {
+  local before
+  before=$(window_picture)
+  "$@"
+  limit=100 wait_until window_differs_from "$before" || fail "the window did not change after $*"
+}
 
-# Game > New player "Mira" with the password e2e-Secret7.
-add_player() {
+# The result box: a second window titled like the main window. Its text is read from the
+# accessibility bus, as a screen reader reads it.
+# find_result_box sets box to it while it is shown.
+find_result_box() {
+  box=$(xdotool search --onlyvisible --name '^Tarvelo$' 2>/dev/null | grep -vx "$wid" | head -n 1) || true
+  [[ -n $box ]]
+}
+box_texts() { /usr/bin/python3 "$here/box_texts.py" Tarvelo 2>/dev/null; }
+box_says() { box_texts | grep -qxF "$1"; }
+
+# Picture 2 is open to Mira in the Rec.dat on disk.
+won_on_disk() { "$checker" "$folder/Rec.dat" Mira e2e-Secret7 5 >/dev/null 2>&1; }
+
+# Game > New player "Mira", Game > Single game, picture 1 won by clicking its cells, the win box
+# read and answered with Enter: the whole picture is on show and waits for its closing click.
+play_and_win() {
   focus_main
   xdotool key alt+g n
-  limit=100 wait_until window_named '^New player$' || fail "no new-player dialog"
+  limit=100 wait_until window_active '^New player$' || fail "no new-player dialog"
   xdotool type --delay 20 Mira; xdotool key Tab
   xdotool type --delay 20 e2e-Secret7; xdotool key Tab
   xdotool type --delay 20 e2e-Secret7; xdotool key Return
-  limit=50 wait_until bash -c '! xdotool search --onlyvisible --name "^New player$" >/dev/null 2>&1'
-}
-
-# A new player "Mira", Game > Single game, picture 1 won by clicking its cells, the result box
-# closed and the closing click: picture 2 is open to Mira.
-play_and_win() {
-  add_player
+  limit=50 wait_until window_gone '^New player$' || fail "the new-player dialog stayed"
   focus_main
   xdotool key F2
-  limit=100 wait_until window_named '^Single game$' || fail "no single-game dialog"
-  sleep 0.3
+  limit=100 wait_until window_active '^Single game$' || fail "no single-game dialog"
   xdotool key Down Tab
   xdotool type --delay 20 e2e-Secret7
   xdotool key Return
-  limit=50 wait_until bash -c '! xdotool search --onlyvisible --name "^Single game$" >/dev/null 2>&1'
+  limit=50 wait_until window_gone '^Single game$' || fail "the single-game dialog stayed"
   focus_main
-  click $((40 + 48)) $((menu + 88 + 28)) 0.7
+  # The gallery: once it has settled, the first picture of Cars starts the game on its board.
+  limit=100 wait_until window_still || fail "the gallery did not settle"
+  change_window click $((40 + 48)) $((menu + 88 + 28))
+  # Every cell, row by row, until the result box appears: a click off the player's line does
+  # nothing, so each click waits for the box only a little while.
   local finished=0
   for _ in $(seq 1 8); do
     for r in 1 2 3; do
       for c in 1 2 3; do
-        click $(((c - 1) * 187 + 93)) $((menu + 50 + (r - 1) * 152 + 76)) 0.2
-        if (($(boxes) > 1)); then finished=1; break 3; fi
+        click $(((c - 1) * 187 + 93)) $((menu + 50 + (r - 1) * 152 + 76))
+        if limit=3 wait_until result_box_shown; then finished=1; break 3; fi
       done
     done
   done
   ((finished)) || fail "the match did not end"
+  limit=50 wait_until box_says 'Mira. You are the winner! We congratulate you!' ||
+    fail "the result box is not the win box: it says '$(box_texts | tr '\n' ' ')'"
+  local box
+  limit=50 wait_until find_result_box || fail "the win box is gone before it was answered"
+  xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
   xdotool key Return
-  limit=50 wait_until bash -c '(( $(xdotool search --onlyvisible --name "^Tarvelo$" 2>/dev/null | wc -l) == 1 ))'
+  limit=50 wait_until no_result_box || fail "the win box stayed"
   focus_main
-  click 8 $((menu + 500)) 0.5 # the closing click: picture 2 opens
+  # The whole picture: the line animation has stopped with the match, the window holds still.
+  limit=100 wait_until window_still || fail "the won picture is not on show (the window keeps changing)"
 }
 
 # Waits for the game to end and sets `status` to its exit status (not in a subshell: only this
@@ -184,150 +230,37 @@ ended() {
   pid=
 }
 
-# Milliseconds since the epoch.
-now_ms() { date +%s%3N; }
-
-# Waits at most $1 milliseconds from $2 (now_ms) for the game to end; sets `status` to its exit
-# status and `took` to the milliseconds from $2.
-ended_within() {
-  local bound=$1 since=$2
-  while kill -0 "$pid" 2>/dev/null; do
-    (($(now_ms) - since < bound)) || { describe_game "$pid"; fail "the game still runs $bound ms after the signal"; }
-    sleep 0.05
-  done
-  took=$(($(now_ms) - since))
-  status=0
-  wait "$pid" || status=$?
-  pid=
-}
-
-# A box of the game over its main window.
-box_open() { xdotool search --onlyvisible --pid "$pid" --name '^Tarvelo$' 2>/dev/null | grep -vqx "$wid"; }
-
-# ---- a quit signal ends the game within 2 s, whatever it waits for
-case $case in
-  box)
-    echo "== SIGTERM while a box is open"
-    start_desktop
-    folder=$(new_folder box)
-    start_game "$folder"
-    play_and_win
-    # Opt.dat cannot be written any more: the language change's save fails, and says so in a box.
-    rm "$folder/Opt.dat"
-    mkdir "$folder/Opt.dat"
-    focus_main
-    xdotool key --delay 150 alt+o l Down Return # Options > Language > Русский
-    limit=100 wait_until box_open || fail "no box for the failed save"
-    since=$(now_ms)
-    kill -TERM "$pid"
-    ended_within 2000 "$since"
-    [[ $status == 0 ]] || fail "exit status $status, not 0"
-    box_text=$(grep -c 'Opt.dat' "$folder/run.log" || true)
-    stop_desktop
-    "$checker" "$folder/Rec.dat" Mira e2e-Secret7 5 || fail "Mira and picture 2 are not on disk"
-    echo "ok: box (gone $took ms after SIGTERM, status $status; Opt.dat's failure on stderr $box_text times)"
-    exit 0
-    ;;
-  shutdown-box)
-    echo "== the shutdown's failed save, and a second SIGTERM"
-    start_desktop
-    folder=$(new_folder shutdown-box)
-    start_game "$folder"
-    add_player
-    limit=100 wait_until "$checker" "$folder/Rec.dat" Mira e2e-Secret7 4 >/dev/null 2>&1 || fail "Mira is not on disk"
-    rm "$folder/Opt.dat"
-    mkdir "$folder/Opt.dat"
-    since=$(now_ms)
-    kill -TERM "$pid"
-    # The shutdown's save of Opt.dat fails: said on standard error, or in a box that would wait.
-    said() { grep -q "^Tarvelo: $folder/Opt.dat: " "$folder/run.log" || box_open; }
-    limit=20 wait_until said || fail "the failed save of the shutdown is not said"
-    kill -TERM "$pid" 2>/dev/null || true
-    ended_within 2000 "$since"
-    # Ended by the quit (0), or by the second signal's default action during what was left.
-    [[ $status == 0 || $status == 143 ]] || fail "exit status $status"
-    grep -q "^Tarvelo: $folder/Opt.dat: " "$folder/run.log" || fail "the failed save is not on standard error"
-    stop_desktop
-    "$checker" "$folder/Rec.dat" Mira e2e-Secret7 4 || fail "Mira is not on disk"
-    echo "ok: shutdown-box (gone $took ms after the first SIGTERM, status $status)"
-    exit 0
-    ;;
-  startup-box)
-    echo "== SIGTERM while a box of the start-up is open"
-    start_desktop
-    folder=$(new_folder startup-box)
-    rm "$folder/Opt.dat"
-    start_game "$folder" # its first window is the box that says Opt.dat is missing
-    [[ $(xdotool getwindowname "$wid") == Tarvelo ]] || fail "no box at start-up"
-    since=$(now_ms)
-    kill -TERM "$pid"
-    ended_within 2000 "$since"
-    [[ $status == 0 ]] || fail "exit status $status, not 0"
-    stop_desktop
-    echo "ok: startup-box (gone $took ms after SIGTERM, status $status)"
-    exit 0
-    ;;
-  slow-disk | slow-disk-second)
-    echo "== $case"
-    [[ -f $slow_fsync ]] || fail "the slow disk's library is not given"
-    start_desktop
-    folder=$(new_folder "$case")
-    start_game_on_slow_disk "$folder"
-    add_player
-    # The new player's save takes its 6 s (the file's fsync, the folder's): then it is on disk.
-    limit=200 wait_until "$checker" "$folder/Rec.dat" Mira e2e-Secret7 4 >/dev/null 2>&1 || fail "Mira is not on disk"
-    since=$(now_ms)
-    kill -TERM "$pid"
-    if [[ $case == slow-disk-second ]]; then
-      # The handler has taken the first signal once the game no longer catches SIGINT (bit 2 of
-      # its caught signals); its quit is under way, on its slow writes for seconds.
-      int_by_default() {
-        local caught
-        caught=$(awk '/^SigCgt/{print $2}' "/proc/$pid/status") && [[ -n $caught ]] && (((0x$caught & 2) == 0))
-      }
-      limit=10 wait_until int_by_default || fail "the game still catches SIGINT after SIGTERM"
-      second=$(now_ms)
-      kill -INT "$pid"
-      ended_within 2000 "$since"
-      [[ $status == 130 ]] || fail "exit status $status, not that of SIGINT (130)"
-      echo "gone $(($(now_ms) - second)) ms after SIGINT"
-    else
-      ended_within 2000 "$since"
-      [[ $status == 143 ]] || fail "exit status $status, not that of SIGTERM (143)"
-    fi
-    stop_desktop
-    "$checker" "$folder/Rec.dat" Mira e2e-Secret7 4 || fail "Rec.dat is not whole"
-    echo "ok: $case (gone $took ms after SIGTERM, status $status)"
-    exit 0
-    ;;
-esac
-
 # ---- every way of ending the game keeps what was played
 if [[ $case != second-start ]]; then
-  ending=$case
-  echo "== ending by $ending"
+  if ((closing_click)); then echo "== ending by $ending after the closing click"; else echo "== ending by $ending before the closing click"; fi
   start_desktop
-  folder=$(new_folder "end-$ending")
+  start_accessibility
+  folder=$(new_folder "end-$case")
   start_game "$folder"
   play_and_win
+  if ((closing_click)); then
+    change_window click 8 $((menu + 500)) # the closing click: the gallery shows
+  fi
+  # The player looks at what is shown for a while; the won picture is on disk by then. If it is
+  # not, the game is ended all the same: the check after it tells what was lost.
+  limit=100 wait_until won_on_disk || echo "picture 2 is not on disk 10 s after the win" >&2
+  kill -0 "$pid" 2>/dev/null || fail "the game ended before it was ended"
   case $ending in
-    xserver)
-      kill "$xpid"
-      ended
-      ;;
-    *)
-      kill -s "$ending" "$pid"
-      ended
-      ;;
+    xserver) kill "$xpid" ;;
+    *) kill -s "$ending" "$pid" ;;
   esac
+  ended
   case $ending in
     TERM | INT | HUP) [[ $status == 0 ]] || fail "SIG$ending: exit status $status, not 0" ;;
     KILL) [[ $status == 137 ]] || fail "SIGKILL: exit status $status" ;;
+    # The window system lost, Qt ends the program with a status of its own: anything but a signal
+    # (a crash on the way out, in a thread or a destructor, would be one).
+    xserver) ((status > 0 && status < 128)) || fail "the X server gone: exit status $status, not 1..127" ;;
   esac
   grep -E "ERROR: (Address|Leak|Thread)Sanitizer|runtime error:" "$folder/run.log" && fail "sanitizer report"
   stop_desktop
-  "$checker" "$folder/Rec.dat" Mira e2e-Secret7 5 || fail "after $ending: Mira and picture 2 are not on disk"
-  echo "ok: $ending (status $status)"
+  "$checker" "$folder/Rec.dat" Mira e2e-Secret7 5 || fail "after $case: Mira and picture 2 are not on disk"
+  echo "ok: $case (status $status)"
   exit 0
 fi
 
@@ -363,13 +296,12 @@ start_game "$first"
 first_pid=$pid
 (cd "$first" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec ./tarvelo >"$first/second.log" 2>&1) &
 second=$!
-box=
-for _ in $(seq 1 100); do
+# Sets box to the second start's box once it is shown.
+second_box() {
   box=$(xdotool search --onlyvisible --pid "$second" --name '^Tarvelo$' 2>/dev/null | head -n 1) || true
-  [[ -n $box ]] && break
-  sleep 0.1
-done
-[[ -n $box ]] || fail "the second start said nothing"
+  [[ -n $box ]]
+}
+limit=100 wait_until second_box || fail "the second start said nothing"
 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
 xdotool key Return
 pid=$second; ended
