@@ -10,6 +10,7 @@
 #include "ui/BoardGeometry.h"
 #include "ui/BoardRenderer.h"
 #include "session/GameTexts.h"
+#include "ui/GameAccessibility.h"
 #include "ui/Fonts.h"
 #include "ui/GameOptions.h"
 #include "ui/Mnemonics.h"
@@ -51,8 +52,16 @@ MainWindow::MainWindow(GameSession& session, GameFolders folders)
     RegisterGameFonts();
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    InstallGameAccessibility();
     boardArea_ = new BoardArea(this);
     boardArea_->setObjectName(QStringLiteral("boardArea"));
+    GameAccessibility::Window lent;
+    lent.keysCell = [this] { return keyboardCell_; };
+    lent.galleryFocus = [this] { return galleryFocus_; };
+    lent.cellRect = [this](tarvelo::Cell cell) { return renderer_->CellRect(cell); };
+    lent.takeCell = [this](tarvelo::Cell cell) { ClickBoardWithKeys(cell); };
+    lent.choosePicture = [this](int picture) { ThumbnailClicked(picture); };
+    accessibility_ = new GameAccessibility(*boardArea_, session_, std::move(lent));
     setCentralWidget(boardArea_);
     connect(boardArea_, &BoardArea::pointerMoved, this, &MainWindow::PointerMoved);
     connect(boardArea_, &BoardArea::clicked, this, &MainWindow::BoardAreaClicked);
@@ -77,6 +86,10 @@ MainWindow::MainWindow(GameSession& session, GameFolders folders)
         statusLine_->setPalette(palette);
     }
     statusLine_->hide();
+    accessibility_->SetControls(scorePanel_,
+                                {firstNameLabel_, secondNameLabel_, firstTotalLabel_, secondTotalLabel_,
+                                 differenceHeading_, differenceLabel_},
+                                thumbnails_);
 
     // The window opens at the default size, the 560 x 514 client area under its menu bar, and can
     // be made larger, maximized or full screen: everything in it is scaled by one factor.
@@ -337,6 +350,7 @@ QLabel* MainWindow::PanelLabelWidget(PanelLabel which) const {
 
 void MainWindow::SetLabelText(PanelLabel label, const QString& text) {
     PanelLabelWidget(label)->setText(text);
+    accessibility_->ScoreChanged();
 }
 
 void MainWindow::SetLabelColor(PanelLabel label, tarvelo::Rgb color) {
@@ -411,6 +425,7 @@ void MainWindow::ApplyLanguage() {
                                                                    Text::Girls};
     for (int i = 0; i < tarvelo::CategoryCount; ++i)
         galleryHeadings_[i]->setText(session_.LanguageText(HeadingEntries[i]));
+    accessibility_->ScoreChanged();
 }
 
 void MainWindow::WindowActivated() {

@@ -26,6 +26,7 @@
 
 class BoardArea;
 class BoardRenderer;
+class GameAccessibility;
 class GameSession;
 class PictureControl;
 class Prompt;
@@ -84,16 +85,9 @@ private:
     void ResetAnimationPhase() override;
     void StartAnimation() override;
     void StopAnimation() override;
-    void MatchEnding() override {
-        HideKeyboardMarks(); // the result is seen without the keys' mark
-        reviewOffered_ = true;
-    }
+    void MatchEnding() override;
     void ShowHint(std::optional<tarvelo::Cell> cell, const QString& text) override;
-    void MoverChanged() override {
-        KeyboardFollowsTheMatch();
-        CoachCommandsFollow();
-        StatusLineFollows();
-    }
+    void MoverChanged() override;
     void ShowGallery() override;
     void HideGallery() override;
 
@@ -176,6 +170,7 @@ private:
     GameSession& session_;
     GameFolders folders_;
     BoardRenderer* renderer_ = nullptr;
+    GameAccessibility* accessibility_ = nullptr; // what a screen reader reads of the board area
 
     // ---- what the player's hand is on
     QPoint pointer_; // last pointer position over the board, in device pixels of the board's image

@@ -6,6 +6,7 @@
 #include "session/GameSession.h"
 #include "ui/BoardArea.h"
 #include "ui/BoardRenderer.h"
+#include "ui/GameAccessibility.h"
 
 #include <QLabel>
 
@@ -44,6 +45,7 @@ void MainWindow::LayoutBoard() {
     reviewOffered_ = false;
     HideKeyboardMarks(); // a new board: until the first key press of its match
     renderer_->LayoutBoard();
+    accessibility_->BoardLaidOut();
 }
 
 void MainWindow::PaintBoard() {
@@ -60,4 +62,17 @@ void MainWindow::StartAnimation() {
 
 void MainWindow::StopAnimation() {
     renderer_->StopAnimation();
+}
+
+void MainWindow::MatchEnding() {
+    HideKeyboardMarks(); // the result is seen without the keys' mark
+    reviewOffered_ = true;
+    accessibility_->MatchEnding();
+}
+
+void MainWindow::MoverChanged() {
+    accessibility_->MoverChanged(); // what the moves did, before the focus goes to the next line
+    KeyboardFollowsTheMatch();
+    CoachCommandsFollow();
+    StatusLineFollows();
 }

@@ -5,6 +5,7 @@
 
 #include "session/GameSession.h"
 #include "ui/BoardRenderer.h"
+#include "ui/GameAccessibility.h"
 #include "ui/PictureControl.h"
 
 #include <QLabel>
@@ -20,6 +21,7 @@ void MainWindow::ShowGallery() {
         thumbnails_[k]->setEnabled(true);
     }
     StatusLineFollows();
+    accessibility_->GalleryChanged();
 }
 
 void MainWindow::HideGallery() {
@@ -31,8 +33,11 @@ void MainWindow::HideGallery() {
         thumbnails_[k]->setEnabled(false);
     }
     StatusLineFollows();
+    accessibility_->GalleryChanged();
 }
 
 void MainWindow::ThumbnailClicked(int picture) {
+    if (!session_.PictureOpen(picture))
+        accessibility_->LockedPictureChosen(picture); // nothing happens on screen: the reader says why
     session_.PictureChosen(picture);
 }

@@ -9,6 +9,7 @@
 #include "match/Progression.h"
 #include "session/GameSession.h"
 #include "ui/BoardRenderer.h"
+#include "ui/GameAccessibility.h"
 #include "ui/PictureControl.h"
 
 #include <QKeyEvent>
@@ -86,6 +87,7 @@ void MainWindow::BoardKey(int key) {
         // The first key press of the match only shows where the keys are.
         keyboardCell_ = NearestLegalCell();
         renderer_->MarkCell(keyboardCell_);
+        accessibility_->KeysCellMoved();
         return;
     }
     if (IsConfirmKey(key)) {
@@ -112,6 +114,7 @@ void MainWindow::BoardKey(int key) {
         keyboardCell_ = next;
         renderer_->MarkCell(keyboardCell_);
     }
+    accessibility_->KeysCellMoved(); // at an end too: the reader says where the cursor stays
 }
 
 void MainWindow::ClickBoardWithKeys(std::optional<tarvelo::Cell> cell) {
@@ -131,6 +134,7 @@ void MainWindow::KeyboardFollowsTheMatch() {
     }
     keyboardCell_ = NearestLegalCell();
     renderer_->MarkCell(keyboardCell_);
+    accessibility_->KeysCellMoved();
 }
 
 void MainWindow::HideKeyboardMarks() {
@@ -172,4 +176,5 @@ void MainWindow::GalleryKey(int key) {
         galleryFocus_ = category * per + place + 1;
     }
     MarkGalleryFocus();
+    accessibility_->GalleryFocusMoved();
 }
