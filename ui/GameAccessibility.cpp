@@ -376,10 +376,12 @@ private:
     int picture_;
 };
 
-// ---- the status line: what the last move did, as a text a screen reader reads on change
+// ---- the status line: what the last move did. A notification, with its text: Orca speaks a
+// notification when it shows and reads no text change of an object away from the focus; other readers
+// follow its text.
 class AnnouncementAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit AnnouncementAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::StatusBar) {}
+    explicit AnnouncementAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::Notification) {}
     QString Said() const { return static_cast<QLabel*>(widget())->text(); }
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name || t == QAccessible::Value)
@@ -672,6 +674,9 @@ void GameAccessibility::BoardLaidOut() {
     movesSaid_ = 0;
     resultToSay_ = false;
     GalleryChanged();
+    // Nothing has the focus on a new board until the first key press: the board says itself.
+    if (BoardShown())
+        Announce(TableName());
 }
 
 void GameAccessibility::GalleryChanged() {
@@ -759,5 +764,7 @@ void GameAccessibility::Announce(const QString& text) {
         return;
     QAccessibleTextUpdateEvent changed(announcer_, 0, before, text);
     QAccessible::updateAccessibility(&changed);
-    Send(iface, QAccessible::NameChanged);
+    // The label has said that its name changed; it shows anew for the readers that speak a
+    // notification as it shows.
+    Send(iface, QAccessible::ObjectShow);
 }

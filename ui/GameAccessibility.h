@@ -65,7 +65,7 @@ public:
     // ---- what the window tells
     void KeysCellMoved();
     void GalleryFocusMoved();
-    // A new board (a match has started): its moves are announced from the first.
+    // A new board (a match has started): it is announced, and its moves from the first.
     void BoardLaidOut();
     // The gallery was shown or hidden.
     void GalleryChanged();

@@ -186,8 +186,14 @@ def role(name):
 
 
 # ---- the game and its keys
+# A pause after each key (TARVELO_SR_PAUSE seconds, none by default): a screen reader running beside
+# the test drops what a key made obsolete before it was spoken, as it does for a fast typist.
+PAUSE = float(os.environ.get("TARVELO_SR_PAUSE", "0"))
+
+
 def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "40", *keys], check=True)
+    time.sleep(PAUSE)
 
 
 def type_text(text):
@@ -229,7 +235,7 @@ def last_focus(mark):
 
 def announcements(mark):
     return [e.data for e in EVENTS[mark:]
-            if e.role == "status bar" and e.kind == "object:text-changed:insert" and e.data]
+            if e.role == "notification" and e.kind == "object:text-changed:insert" and e.data]
 
 
 def main():
@@ -337,6 +343,8 @@ def play(game):
     table = wait_for("the board as a table", lambda: find(main_window, role("table")))
     if table is None:
         return
+    said = wait_for("the new board announced", lambda: announcements(mark))
+    expect(said and said[-1] == "Board, 3 by 3, your move in row 2", "the new board says itself: %r" % (said,))
     pump(0.5)
     cells = children(table)
     expect(len(cells) == 9, "a 3 x 3 board has 9 cells (%d)" % len(cells))

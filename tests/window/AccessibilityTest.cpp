@@ -46,7 +46,7 @@ protected:
     }
     // What the status line says now: the last announcement.
     QString Said() {
-        QAccessibleInterface* status = ChildOf(AreaInterface(), QAccessible::StatusBar);
+        QAccessibleInterface* status = ChildOf(AreaInterface(), QAccessible::Notification);
         return status != nullptr ? status->text(QAccessible::Name) : QStringLiteral("(no status line)");
     }
     // Anna signed in with keys; the gallery shows.
@@ -111,6 +111,7 @@ TEST_F(AccessibilityTest, TheBoardIsATableOfCellsNamedByContentPlaceAndWhetherTh
 TEST_F(AccessibilityTest, TheArrowsMoveTheFocusToTheCursorsCellAndAMoveIsAnnouncedWithItsReply) {
     OpenPictureOne({"1x3", "213", "321"});
     EXPECT_EQ(AreaInterface()->focusChild(), nullptr) << "no cursor before the first key press";
+    EXPECT_EQ(Said(), "Board, 3 by 3, your move in row 2") << "the new board says itself";
     const auto focused = [this]() -> QString {
         QAccessibleInterface* focus = AreaInterface()->focusChild();
         if (focus == nullptr || !focus->state().focused || Table()->focusChild() != focus)
