@@ -194,11 +194,10 @@ public:
     int selectedCellCount() const override { return 0; }
     QList<QAccessibleInterface*> selectedCells() const override { return {}; }
     QString columnDescription(int column) const override {
-        return model_ ? spoken::CellPlace(Language(*model_), column + 1, 0).section(QLatin1Char(','), 0, 0) : QString();
+        return model_ ? spoken::ColumnName(Language(*model_), column + 1) : QString();
     }
     QString rowDescription(int row) const override {
-        return model_ ? spoken::CellPlace(Language(*model_), 0, row + 1).section(QLatin1Char(','), 1).trimmed()
-                      : QString();
+        return model_ ? spoken::RowName(Language(*model_), row + 1) : QString();
     }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
@@ -224,7 +223,10 @@ class BoardCellAccessible : public QAccessibleInterface,
                             public QAccessibleActionInterface {
 public:
     BoardCellAccessible(GameAccessibility* model, Cell cell) : model_(model), cell_(cell) {}
-    bool isValid() const override { return model_ != nullptr && cell_.column <= model_->Size(); }
+    // A cell of a larger board than the one on show is kept, and is no cell now.
+    bool isValid() const override {
+        return model_ != nullptr && cell_.column <= model_->Size() && cell_.row <= model_->Size();
+    }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return model_ ? model_->Area()->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return model_ ? model_->Table() : nullptr; }
@@ -693,7 +695,8 @@ void GameAccessibility::MoverChanged() {
     const std::vector<tarvelo::MoveRecord>& history = match.History();
     if (movesSaid_ > history.size())
         movesSaid_ = 0;
-    Send(Table(), QAccessible::NameChanged);
+    if (BoardShown())
+        Send(Table(), QAccessible::NameChanged);
     // The player's move and the computer's reply are one announcement.
     if (match.ComputerThinking())
         return;

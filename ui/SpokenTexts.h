@@ -13,9 +13,15 @@ inline bool Russian(int languageIndex) {
 }
 
 // ---- the board
+inline QString ColumnName(int languageIndex, int column) {
+    return Russian(languageIndex) ? QStringLiteral("столбец %1").arg(column) : QStringLiteral("column %1").arg(column);
+}
+inline QString RowName(int languageIndex, int row) {
+    return Russian(languageIndex) ? QStringLiteral("строка %1").arg(row) : QStringLiteral("row %1").arg(row);
+}
+// "column 3, row 2"
 inline QString CellPlace(int languageIndex, int column, int row) {
-    return Russian(languageIndex) ? QStringLiteral("столбец %1, строка %2").arg(column).arg(row)
-                                  : QStringLiteral("column %1, row %2").arg(column).arg(row);
+    return ColumnName(languageIndex, column) + QStringLiteral(", ") + RowName(languageIndex, row);
 }
 inline QString Taken(int languageIndex) {
     return Russian(languageIndex) ? QStringLiteral("занято") : QStringLiteral("taken");

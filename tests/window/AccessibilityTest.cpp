@@ -95,6 +95,8 @@ TEST_F(AccessibilityTest, TheBoardIsATableOfCellsNamedByContentPlaceAndWhetherTh
     EXPECT_EQ(cells->cellAt(1, 2), table->child(5)); // row 2, column 3
     EXPECT_EQ(cells->cellAt(1, 2)->tableCellInterface()->columnIndex(), 2);
     EXPECT_EQ(cells->cellAt(3, 0), nullptr);
+    EXPECT_EQ(cells->columnDescription(2), "column 3");
+    EXPECT_EQ(cells->rowDescription(0), "row 1");
     EXPECT_EQ(table->indexOfChild(table->child(7)), 7);
     EXPECT_EQ(table->child(7)->parent(), table);
     EXPECT_EQ(table->parent(), AreaInterface());
@@ -164,6 +166,26 @@ TEST_F(AccessibilityTest, TheLastMoveIsAnnouncedWithTheResult) {
         Key(Qt::Key_Return);
         EXPECT_EQ(Said(), QString::fromUtf8(c.said));
     }
+}
+
+TEST_F(AccessibilityTest, InATwoPlayerMatchTheAnnouncementsAndTheBoardNameThePlayers) {
+    WriteRuntimeFolder(dir.path());
+    WritePlayers({"Anna", "Boris"});
+    Start();
+    ASSERT_TRUE(ActivateAndWait(&Main()));
+    random.Script(DigitsOf({"12345", "23456", "34567", "45678", "56789"}));
+    StartTwoPlayers();
+    ASSERT_TRUE(State().TwoPlayerActive);
+    EXPECT_EQ(Said(), "Board, 5 by 5, Anna to move in row 3");
+    Key(Qt::Key_Left); // the cursor, on the centre
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Said(), "Anna took 5 in column 3, row 3. Anna 5, Boris 0.");
+    EXPECT_EQ(Table()->text(QAccessible::Name), "Board, 5 by 5, Boris to move in column 3");
+    Key(Qt::Key_Return); // Boris, on the cell of his column nearest the one taken: the one above
+    EXPECT_EQ(Said(), "Boris took 4 in column 3, row 2. Anna 5, Boris 4.");
+    QAccessibleInterface* score = ChildOf(AreaInterface(), QAccessible::Pane);
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(Names(score), (QStringList{"Anna: 5", "Boris: 4", "Difference 1, Anna leads"}));
 }
 
 TEST_F(AccessibilityTest, TheGalleryIsAListOfNamedPicturesWithLockedOnesDisabledAndTheFocusOnTheFrame) {
