@@ -173,10 +173,9 @@ public:
     }
     QAccessible::Role role() const override { return QAccessible::Table; }
     QAccessible::State state() const override {
+        // The focus is the area's until the cursor shows, then the cursor's cell.
         QAccessible::State state;
         state.focusable = true;
-        if (model_ && model_->Area()->hasFocus() && !model_->Lent().keysCell())
-            state.focused = true;
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {

@@ -256,6 +256,9 @@ def main():
             game.kill()
             game.wait()
     log.close()
+    with open(os.path.join(work, "game.log")) as output:
+        report = re.search(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: \w*Sanitizer", output.read())
+        expect(report is None, "a sanitizer reported a fault: %s" % (report.group(0) if report else ""))
     if FAILURES:
         print("-- the game's output:", file=sys.stderr)
         with open(os.path.join(work, "game.log")) as output:
@@ -407,6 +410,10 @@ def play(game):
 
     names = all_names(app)
     expect(not [n for n in names if PASSWORD[:5] in n], "the password is in no name or text of the tree")
+    # The analysis window is built only by its hidden key: it is not on the bus, and says nothing.
+    windows = [w.name for w in children(app)]
+    expect("Form1" not in windows, "no analysis window on the bus: %r" % windows)
+    expect(not [e for e in EVENTS if "Memo1" in e.text() or "Form1" in e.text()], "the analysis window sent nothing")
     # The result box is read like any box; it closes with Enter, and the game leaves with Ctrl+Q.
     pump(0.5)
     key("Return")
