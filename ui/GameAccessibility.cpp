@@ -19,7 +19,8 @@ namespace Text = tarvelo::Text;
 namespace {
 
 GameAccessibility* ModelOf(QObject* area) {
-    return area != nullptr ? area->findChild<GameAccessibility*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return area != nullptr ? area->findChild<GameAccessibility*>(QString(), Qt::FindDirectChildrenOnly)
+                           : nullptr;
 }
 
 int Language(const GameAccessibility& model) {
@@ -27,7 +28,8 @@ int Language(const GameAccessibility& model) {
 }
 
 QString CategoryName(const GameSession& session, int picture) {
-    static constexpr int Entries[tarvelo::CategoryCount] = {Text::Cars, Text::Buildings, Text::Nature, Text::Girls};
+    static constexpr int Entries[tarvelo::CategoryCount] = {Text::Cars, Text::Buildings, Text::Nature,
+                                                            Text::Girls};
     return session.LanguageText(Entries[(picture - 1) / tarvelo::PicturesPerCategory]);
 }
 
@@ -476,18 +478,20 @@ QAccessibleEvent* EventForTheBus(QAccessibleEvent* event, std::unique_ptr<QAcces
     switch (event->type()) {
     case QAccessible::TextInserted: {
         auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
-        copy = std::make_unique<QAccessibleTextInsertEvent>(e->object(), e->changePosition(), Masked(e->textInserted()));
+        copy = std::make_unique<QAccessibleTextInsertEvent>(e->object(), e->changePosition(),
+                                                            Masked(e->textInserted()));
         return copy.get();
     }
     case QAccessible::TextRemoved: {
         auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
-        copy = std::make_unique<QAccessibleTextRemoveEvent>(e->object(), e->changePosition(), Masked(e->textRemoved()));
+        copy = std::make_unique<QAccessibleTextRemoveEvent>(e->object(), e->changePosition(),
+                                                            Masked(e->textRemoved()));
         return copy.get();
     }
     case QAccessible::TextUpdated: {
         auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
-        copy = std::make_unique<QAccessibleTextUpdateEvent>(e->object(), e->changePosition(), Masked(e->textRemoved()),
-                                                            Masked(e->textInserted()));
+        copy = std::make_unique<QAccessibleTextUpdateEvent>(
+            e->object(), e->changePosition(), Masked(e->textRemoved()), Masked(e->textInserted()));
         return copy.get();
     }
     default:
@@ -568,13 +572,15 @@ bool GameAccessibility::BoardShown() const {
 
 QAccessibleInterface* GameAccessibility::Table() const {
     if (tableId_ == 0)
-        tableId_ = QAccessible::registerAccessibleInterface(new BoardTableAccessible(const_cast<GameAccessibility*>(this)));
+        tableId_ = QAccessible::registerAccessibleInterface(
+            new BoardTableAccessible(const_cast<GameAccessibility*>(this)));
     return QAccessible::accessibleInterface(tableId_);
 }
 
 QAccessibleInterface* GameAccessibility::Gallery() const {
     if (galleryId_ == 0)
-        galleryId_ = QAccessible::registerAccessibleInterface(new GalleryAccessible(const_cast<GameAccessibility*>(this)));
+        galleryId_ = QAccessible::registerAccessibleInterface(
+            new GalleryAccessible(const_cast<GameAccessibility*>(this)));
     return QAccessible::accessibleInterface(galleryId_);
 }
 
@@ -634,8 +640,9 @@ QString GameAccessibility::TableName() const {
     else {
         const tarvelo::Line line = match.MoverLine();
         const QString where = spoken::LineName(lang, line.isRow, line.index);
-        state = match.State().TwoPlayerActive ? spoken::NamedMove(lang, SideName(line.side == tarvelo::Side::First), where)
-                                              : spoken::YourMove(lang, where);
+        state = match.State().TwoPlayerActive
+                    ? spoken::NamedMove(lang, SideName(line.side == tarvelo::Side::First), where)
+                    : spoken::YourMove(lang, where);
     }
     return spoken::BoardSize(lang, Size()) + QStringLiteral(", ") + state;
 }
@@ -745,14 +752,16 @@ void GameAccessibility::ScoreChanged() {
     name(scoreLabels_[3], spoken::TotalOf(second, scoreLabels_[3]->text()));
     const int difference = session_.CurrentMatch().State().Difference;
     const QString leader = scoreLabels_[5]->text() == QLatin1String("0") ? QString()
-                           : difference > 0                             ? first
-                           : difference < 0                             ? second
-                                                                        : QString();
-    name(scoreLabels_[5], spoken::DifferenceOf(lang, scoreLabels_[4]->text(), scoreLabels_[5]->text(), leader));
+                           : difference > 0                              ? first
+                           : difference < 0                              ? second
+                                                                         : QString();
+    name(scoreLabels_[5],
+         spoken::DifferenceOf(lang, scoreLabels_[4]->text(), scoreLabels_[5]->text(), leader));
 }
 
 void GameAccessibility::LockedPictureChosen(int picture) {
-    if (picture < 1 || picture > tarvelo::PictureCount || session_.PictureOpen(picture) || PlaceOf(picture) == 1)
+    if (picture < 1 || picture > tarvelo::PictureCount || session_.PictureOpen(picture) ||
+        PlaceOf(picture) == 1)
         return;
     Announce(spoken::PictureLockedWhy(Language(*this), CategoryName(session_, picture), PlaceOf(picture)));
 }

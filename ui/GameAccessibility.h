@@ -49,7 +49,7 @@ public:
     // a picture (as a press of Enter on them).
     struct Window {
         std::function<std::optional<tarvelo::Cell>()> keysCell;
-        std::function<int()> galleryFocus; // 0: no frame
+        std::function<int()> galleryFocus;            // 0: no frame
         std::function<QRect(tarvelo::Cell)> cellRect; // in the board area's coordinates
         std::function<void(tarvelo::Cell)> takeCell;
         std::function<void(int)> choosePicture;

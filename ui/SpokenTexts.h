@@ -14,7 +14,8 @@ inline bool Russian(int languageIndex) {
 
 // ---- the board
 inline QString ColumnName(int languageIndex, int column) {
-    return Russian(languageIndex) ? QStringLiteral("столбец %1").arg(column) : QStringLiteral("column %1").arg(column);
+    return Russian(languageIndex) ? QStringLiteral("столбец %1").arg(column)
+                                  : QStringLiteral("column %1").arg(column);
 }
 inline QString RowName(int languageIndex, int row) {
     return Russian(languageIndex) ? QStringLiteral("строка %1").arg(row) : QStringLiteral("row %1").arg(row);
@@ -38,7 +39,8 @@ inline QString CellName(int languageIndex, int digit, bool free, int column, int
     return name;
 }
 inline QString BoardSize(int languageIndex, int n) {
-    return Russian(languageIndex) ? QStringLiteral("Доска %1 на %1").arg(n) : QStringLiteral("Board, %1 by %1").arg(n);
+    return Russian(languageIndex) ? QStringLiteral("Доска %1 на %1").arg(n)
+                                  : QStringLiteral("Board, %1 by %1").arg(n);
 }
 // The line of the side to move: "row 3" / "column 2".
 inline QString LineName(int languageIndex, bool isRow, int index) {
@@ -47,14 +49,16 @@ inline QString LineName(int languageIndex, bool isRow, int index) {
     return isRow ? QStringLiteral("in row %1").arg(index) : QStringLiteral("in column %1").arg(index);
 }
 inline QString YourMove(int languageIndex, const QString& line) {
-    return Russian(languageIndex) ? QStringLiteral("ваш ход %1").arg(line) : QStringLiteral("your move %1").arg(line);
+    return Russian(languageIndex) ? QStringLiteral("ваш ход %1").arg(line)
+                                  : QStringLiteral("your move %1").arg(line);
 }
 inline QString NamedMove(int languageIndex, const QString& name, const QString& line) {
     return Russian(languageIndex) ? QStringLiteral("ходит %1 %2").arg(name, line)
                                   : QStringLiteral("%1 to move %2").arg(name, line);
 }
 inline QString ComputerThinking(int languageIndex) {
-    return Russian(languageIndex) ? QStringLiteral("компьютер думает") : QStringLiteral("the computer is thinking");
+    return Russian(languageIndex) ? QStringLiteral("компьютер думает")
+                                  : QStringLiteral("the computer is thinking");
 }
 inline QString PictureWon(int languageIndex) {
     return Russian(languageIndex) ? QStringLiteral("картина выиграна, Enter открывает галерею")
@@ -88,7 +92,8 @@ inline QString YouLost(int languageIndex) {
     return Russian(languageIndex) ? QStringLiteral("Вы проиграли.") : QStringLiteral("You lost.");
 }
 inline QString SideWon(int languageIndex, const QString& name) {
-    return Russian(languageIndex) ? QStringLiteral("Победа: %1.").arg(name) : QStringLiteral("%1 won.").arg(name);
+    return Russian(languageIndex) ? QStringLiteral("Победа: %1.").arg(name)
+                                  : QStringLiteral("%1 won.").arg(name);
 }
 inline QString Drawn(int languageIndex) {
     return Russian(languageIndex) ? QStringLiteral("Ничья.") : QStringLiteral("A draw.");
@@ -100,15 +105,21 @@ inline QString GalleryName(int languageIndex) {
 }
 // "Cars 3, open" / "Nature 5, locked".
 inline QString PictureItem(int languageIndex, const QString& category, int place, bool open) {
-    const QString state = Russian(languageIndex) ? (open ? QStringLiteral("открыта") : QStringLiteral("закрыта"))
-                                                 : (open ? QStringLiteral("open") : QStringLiteral("locked"));
+    const QString state = Russian(languageIndex)
+                              ? (open ? QStringLiteral("открыта") : QStringLiteral("закрыта"))
+                              : (open ? QStringLiteral("open") : QStringLiteral("locked"));
     return QStringLiteral("%1 %2, %3").arg(category).arg(place).arg(state);
 }
 // Why a locked picture does not open: the one before it in its category is to be won first.
 inline QString PictureLockedWhy(int languageIndex, const QString& category, int place) {
-    return Russian(languageIndex)
-               ? QStringLiteral("%1 %2 закрыта: выиграйте %1 %3, чтобы её открыть.").arg(category).arg(place).arg(place - 1)
-               : QStringLiteral("%1 %2 is locked: win %1 %3 to open it.").arg(category).arg(place).arg(place - 1);
+    return Russian(languageIndex) ? QStringLiteral("%1 %2 закрыта: выиграйте %1 %3, чтобы её открыть.")
+                                        .arg(category)
+                                        .arg(place)
+                                        .arg(place - 1)
+                                  : QStringLiteral("%1 %2 is locked: win %1 %3 to open it.")
+                                        .arg(category)
+                                        .arg(place)
+                                        .arg(place - 1);
 }
 
 // ---- the score panel
@@ -117,7 +128,8 @@ inline QString TotalOf(const QString& name, const QString& total) {
     return name.isEmpty() ? total : QStringLiteral("%1: %2").arg(name, total);
 }
 // "Difference 3, Anna leads" / "Difference 0".
-inline QString DifferenceOf(int languageIndex, const QString& heading, const QString& value, const QString& leader) {
+inline QString DifferenceOf(int languageIndex, const QString& heading, const QString& value,
+                            const QString& leader) {
     if (leader.isEmpty())
         return QStringLiteral("%1 %2").arg(heading, value);
     return Russian(languageIndex) ? QStringLiteral("%1 %2, впереди %3").arg(heading, value, leader)

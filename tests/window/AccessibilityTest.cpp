@@ -131,7 +131,8 @@ TEST_F(AccessibilityTest, TheArrowsMoveTheFocusToTheCursorsCellAndAMoveIsAnnounc
     // Column 2 then holds only the 2 below: the computer's reply is certain, and both moves are one
     // announcement, with the totals.
     Key(Qt::Key_Return);
-    EXPECT_EQ(Said(), "You took 1 in column 2, row 2. Computer took 2 in column 2, row 3. You 1, Computer 2.");
+    EXPECT_EQ(Said(),
+              "You took 1 in column 2, row 2. Computer took 2 in column 2, row 3. You 1, Computer 2.");
     EXPECT_EQ(Table()->text(QAccessible::Name), "Board, 3 by 3, your move in row 3");
     EXPECT_EQ(focused(), "3, column 1, row 3, available") << "the cursor's new row";
     // The score panel says whose total is whose, and who leads.
@@ -151,10 +152,14 @@ TEST_F(AccessibilityTest, TheLastMoveIsAnnouncedWithTheResult) {
     const Case cases[] = {
         // Column 2 has nothing left after the player's 1: the match ends at once.
         {"won", {"1x3", "213", "3x1"}, 1, "You took 1 in column 2, row 2. You 1, Computer 0. You won."},
-        {"won, in Russian", {"1x3", "213", "3x1"}, 2,
+        {"won, in Russian",
+         {"1x3", "213", "3x1"},
+         2,
          "Вы взяли 1, столбец 2, строка 2. Вы 1, Компьютер 0. Вы выиграли."},
         // The computer's 3 is the only free cell of its column, and leaves row 3 empty.
-        {"lost", {"xxx", "x1x", "x3x"}, 1,
+        {"lost",
+         {"xxx", "x1x", "x3x"},
+         1,
          "You took 1 in column 2, row 2. Computer took 3 in column 2, row 3. You 1, Computer 3. You lost."},
     };
     for (const Case& c : cases) {
@@ -210,11 +215,13 @@ TEST_F(AccessibilityTest, TheGalleryIsAListOfNamedPicturesWithLockedOnesDisabled
     EXPECT_EQ(gallery->child(2)->role(), QAccessible::ListItem);
     EXPECT_EQ(gallery->child(2)->parent(), gallery);
     EXPECT_EQ(gallery->indexOfChild(gallery->child(2)), 2);
-    EXPECT_EQ(gallery->child(2)->rect(), QRect(Thumbnail(3)->mapToGlobal(QPoint(0, 0)), Thumbnail(3)->size()));
+    EXPECT_EQ(gallery->child(2)->rect(),
+              QRect(Thumbnail(3)->mapToGlobal(QPoint(0, 0)), Thumbnail(3)->size()));
 
     const auto focused = [&]() -> QString {
         QAccessibleInterface* focus = gallery->focusChild();
-        return focus != nullptr && focus->state().focused ? focus->text(QAccessible::Name) : QStringLiteral("none");
+        return focus != nullptr && focus->state().focused ? focus->text(QAccessible::Name)
+                                                          : QStringLiteral("none");
     };
     QStringList heard{focused()};
     for (const int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) {
