@@ -606,6 +606,10 @@ std::vector<QAccessibleInterface*> GameAccessibility::AreaChildren() const {
         children.push_back(Gallery());
     else if (BoardShown())
         children.push_back(Table());
+    // The line at the foot of the board (a hint, how to go on) while it shows.
+    if (auto* line = area_.findChild<QLabel*>(QStringLiteral("statusLine"), Qt::FindDirectChildrenOnly);
+        line != nullptr && line->isVisible())
+        children.push_back(QAccessible::queryAccessibleInterface(line));
     children.push_back(QAccessible::queryAccessibleInterface(announcer_));
     return children;
 }
@@ -699,8 +703,17 @@ void GameAccessibility::GalleryChanged() {
 void GameAccessibility::MoverChanged() {
     const tarvelo::Match& match = session_.CurrentMatch();
     const std::vector<tarvelo::MoveRecord>& history = match.History();
-    if (movesSaid_ > history.size())
-        movesSaid_ = 0;
+    const int lang = Language(*this);
+    if (movesSaid_ > history.size()) {
+        // Undo took moves back: what is left, and whose move it is again.
+        const int back = static_cast<int>(movesSaid_ - history.size());
+        movesSaid_ = history.size();
+        const tarvelo::MatchState& state = match.State();
+        Announce(spoken::TakenBack(lang, back) + QLatin1Char(' ') +
+                 spoken::Totals(SideName(true), state.FirstTotal, SideName(false), state.SecondTotal) +
+                 QLatin1Char(' ') + TableName() + QLatin1Char('.'));
+        return;
+    }
     if (BoardShown())
         Send(Table(), QAccessible::NameChanged);
     // The player's move and the computer's reply are one announcement.
@@ -708,7 +721,6 @@ void GameAccessibility::MoverChanged() {
         return;
     if (movesSaid_ == history.size() && !resultToSay_)
         return;
-    const int lang = Language(*this);
     QStringList parts;
     for (std::size_t i = movesSaid_; i < history.size(); ++i)
         parts << MoveText(history[i]);

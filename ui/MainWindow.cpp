@@ -525,6 +525,8 @@ void MainWindow::ShowHint(std::optional<tarvelo::Cell> cell, const QString& text
     hintText_ = text;
     boardArea_->SetHintMark(cell ? renderer_->CellRect(*cell) : QRect());
     StatusLineFollows();
+    if (!text.isEmpty())
+        accessibility_->Announce(text); // a screen reader says the hint as it shows
 }
 
 void MainWindow::UndoCommand() {

@@ -85,6 +85,12 @@ inline QString You(int languageIndex) {
 inline QString Totals(const QString& first, int firstTotal, const QString& second, int secondTotal) {
     return QStringLiteral("%1 %2, %3 %4.").arg(first).arg(firstTotal).arg(second).arg(secondTotal);
 }
+// After Undo: "Taken back: 2 moves." ("1 move").
+inline QString TakenBack(int languageIndex, int moves) {
+    if (Russian(languageIndex))
+        return QStringLiteral("Отменено ходов: %1.").arg(moves);
+    return moves == 1 ? QStringLiteral("Taken back: 1 move.") : QStringLiteral("Taken back: %1 moves.").arg(moves);
+}
 inline QString YouWon(int languageIndex) {
     return Russian(languageIndex) ? QStringLiteral("Вы выиграли.") : QStringLiteral("You won.");
 }

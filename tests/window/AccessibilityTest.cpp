@@ -22,10 +22,10 @@ using tarvelo::testing::DigitsOf;
 
 class AccessibilityTest : public GameWindowTest {
 protected:
-    void Key(int key) {
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &Main();
         EXPECT_TRUE(ActivateAndWait(window));
-        KeyOn(window, key);
+        KeyOn(window, key, modifiers);
         EXPECT_TRUE(Settle());
     }
     QAccessibleInterface* AreaInterface() { return QAccessible::queryAccessibleInterface(Area()); }
@@ -171,6 +171,28 @@ TEST_F(AccessibilityTest, TheLastMoveIsAnnouncedWithTheResult) {
         Key(Qt::Key_Return);
         EXPECT_EQ(Said(), QString::fromUtf8(c.said));
     }
+}
+
+TEST_F(AccessibilityTest, AnUndoneMoveAndAHintAreAnnounced) {
+    OpenPictureOne({"1x3", "213", "321"});
+    Key(Qt::Key_Right); // the cursor, on the centre
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Game().CurrentMatch().History().size(), 2u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Said(), "Taken back: 2 moves. You 0, Computer 0. Board, 3 by 3, your move in row 2.");
+    EXPECT_EQ(Names(ChildOf(AreaInterface(), QAccessible::Pane)),
+              (QStringList{"Anna: 0", "Computer: 0", "Difference 0"}));
+    Key(Qt::Key_H);
+    ASSERT_TRUE(WaitFor([&] { return Label("statusLine")->isVisible(); }));
+    EXPECT_TRUE(Said().startsWith(QStringLiteral("Best play: "))) << Said().toStdString();
+    EXPECT_EQ(Said(), Label("statusLine")->text());
+    QAccessibleInterface* line = ChildOf(AreaInterface(), QAccessible::StaticText);
+    ASSERT_NE(line, nullptr) << "the line at the foot of the board is in the tree while it shows";
+    EXPECT_EQ(line->text(QAccessible::Name), Said());
+    // The next move is announced from where the match went on, not again from its first move.
+    Key(Qt::Key_Right); // the cursor again, on the centre
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Said(), "You took 1 in column 2, row 2. Computer took 2 in column 2, row 3. You 1, Computer 2.");
 }
 
 TEST_F(AccessibilityTest, InATwoPlayerMatchTheAnnouncementsAndTheBoardNameThePlayers) {
