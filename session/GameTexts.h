@@ -308,4 +308,107 @@ inline QString NotKept(Language l, const QString& file, const QString& why) {
         .arg(file, why);
 }
 
+// ---- what a screen reader says of the board area (ui/GameAccessibility)
+// "column 3", "row 2", "column 3, row 2"
+inline QString ColumnName(Language l, int column) {
+    return Pick(l, "column %1", "столбец %1").arg(column);
+}
+inline QString RowName(Language l, int row) {
+    return Pick(l, "row %1", "строка %1").arg(row);
+}
+inline QString CellPlace(Language l, int column, int row) {
+    return ColumnName(l, column) + QStringLiteral(", ") + RowName(l, row);
+}
+// A cell: "7, column 3, row 2, available"; "taken, column 1, row 1".
+inline QString CellName(Language l, int digit, bool free, int column, int row, bool legal) {
+    QString name = (free ? QString::number(digit) : Pick(l, "taken", "занято")) + QStringLiteral(", ") +
+                   CellPlace(l, column, row);
+    if (legal)
+        name += QStringLiteral(", ") + Pick(l, "available", "можно взять");
+    return name;
+}
+inline QString BoardSize(Language l, int n) {
+    return Pick(l, "Board, %1 by %1", "Доска %1 на %1").arg(n);
+}
+// The line of the side to move: "in row 3" / "in column 2".
+inline QString LineName(Language l, bool isRow, int index) {
+    return (isRow ? Pick(l, "in row %1", "в строке %1") : Pick(l, "in column %1", "в столбце %1")).arg(index);
+}
+inline QString YourMove(Language l, const QString& line) {
+    return Pick(l, "your move %1", "ваш ход %1").arg(line);
+}
+inline QString NamedMove(Language l, const QString& name, const QString& line) {
+    return Pick(l, "%1 to move %2", "ходит %1 %2").arg(name, line);
+}
+inline QString ComputerThinking(Language l) {
+    return Pick(l, "the computer is thinking", "компьютер думает");
+}
+inline QString PictureWon(Language l) {
+    return Pick(l, "the picture is won, Enter shows the gallery", "картина выиграна, Enter открывает галерею");
+}
+inline QString MatchOver(Language l) {
+    return Pick(l, "the match is over", "партия окончена");
+}
+// After a move: "You took 7 in column 2, row 1." / "Computer took 4 in column 2, row 3."
+inline QString PlayerTook(Language l, int digit, const QString& place) {
+    return Pick(l, "You took %1 in %2.", "Вы взяли %1, %2.").arg(digit).arg(place);
+}
+inline QString SideTook(Language l, const QString& name, int digit, const QString& place) {
+    return Pick(l, "%1 took %2 in %3.", "%1 берёт %2, %3.").arg(name).arg(digit).arg(place);
+}
+inline QString You(Language l) {
+    return Pick(l, "You", "Вы");
+}
+// "You 12, Computer 9."
+inline QString Totals(const QString& first, int firstTotal, const QString& second, int secondTotal) {
+    return QStringLiteral("%1 %2, %3 %4.").arg(first).arg(firstTotal).arg(second).arg(secondTotal);
+}
+// After Undo: "Taken back: 2 moves."
+inline QString TakenBack(Language l, int moves) {
+    if (l == Language::Russian)
+        return QStringLiteral("Отменено ходов: %1.").arg(moves);
+    return moves == 1 ? QStringLiteral("Taken back: 1 move.") : QStringLiteral("Taken back: %1 moves.").arg(moves);
+}
+inline QString YouWon(Language l) {
+    return Pick(l, "You won.", "Вы выиграли.");
+}
+inline QString YouLost(Language l) {
+    return Pick(l, "You lost.", "Вы проиграли.");
+}
+inline QString SideWon(Language l, const QString& name) {
+    return Pick(l, "%1 won.", "Победа: %1.").arg(name);
+}
+inline QString Drawn(Language l) {
+    return Pick(l, "A draw.", "Ничья.");
+}
+inline QString GalleryName(Language l) {
+    return Pick(l, "Gallery", "Галерея");
+}
+// A picture of the gallery: "Cars 3, open" / "Nature 5, locked".
+inline QString PictureItem(Language l, const QString& category, int place, bool open) {
+    return QStringLiteral("%1 %2, %3")
+        .arg(category)
+        .arg(place)
+        .arg(open ? Pick(l, "open", "открыта") : Pick(l, "locked", "закрыта"));
+}
+// Why a locked picture does not open: the one before it in its category is to be won first.
+inline QString PictureLockedWhy(Language l, const QString& category, int place) {
+    return Pick(l, "%1 %2 is locked: win %1 %3 to open it.", "%1 %2 закрыта: выиграйте %1 %3, чтобы её открыть.")
+        .arg(category)
+        .arg(place)
+        .arg(place - 1);
+}
+// The score panel: "Computer: 9"; "Difference 3, Anna leads" / "Difference 0".
+inline QString TotalOf(const QString& name, const QString& total) {
+    return name.isEmpty() ? total : QStringLiteral("%1: %2").arg(name, total);
+}
+inline QString DifferenceOf(Language l, const QString& heading, const QString& value, const QString& leader) {
+    if (leader.isEmpty())
+        return QStringLiteral("%1 %2").arg(heading, value);
+    return Pick(l, "%1 %2, %3 leads", "%1 %2, впереди %3").arg(heading, value, leader);
+}
+inline QString ScoreName(Language l) {
+    return Pick(l, "Score", "Счёт");
+}
+
 } // namespace gametext

@@ -3,8 +3,8 @@
 #include "data/Settings.h"
 #include "match/Match.h"
 #include "session/GameSession.h"
+#include "session/GameTexts.h"
 #include "ui/PictureControl.h"
-#include "ui/SpokenTexts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -23,8 +23,8 @@ GameAccessibility* ModelOf(QObject* area) {
                            : nullptr;
 }
 
-int Language(const GameAccessibility& model) {
-    return model.Session().LanguageIndex();
+gametext::Language Language(const GameAccessibility& model) {
+    return gametext::LanguageOf(model.Session().LanguageIndex());
 }
 
 QString CategoryName(const GameSession& session, int picture) {
@@ -108,7 +108,7 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
             if (GameAccessibility* model = Model())
-                return spoken::ScoreName(Language(*model));
+                return gametext::ScoreName(Language(*model));
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return static_cast<int>(Children().size()); }
@@ -195,10 +195,10 @@ public:
     int selectedCellCount() const override { return 0; }
     QList<QAccessibleInterface*> selectedCells() const override { return {}; }
     QString columnDescription(int column) const override {
-        return model_ ? spoken::ColumnName(Language(*model_), column + 1) : QString();
+        return model_ ? gametext::ColumnName(Language(*model_), column + 1) : QString();
     }
     QString rowDescription(int row) const override {
-        return model_ ? spoken::RowName(Language(*model_), row + 1) : QString();
+        return model_ ? gametext::RowName(Language(*model_), row + 1) : QString();
     }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
@@ -319,7 +319,7 @@ public:
                                                             : nullptr;
     }
     QString text(QAccessible::Text t) const override {
-        return model_ && t == QAccessible::Name ? spoken::GalleryName(Language(*model_)) : QString();
+        return model_ && t == QAccessible::Name ? gametext::GalleryName(Language(*model_)) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -628,48 +628,48 @@ QString GameAccessibility::SideName(bool first) const {
     const tarvelo::Match& match = session_.CurrentMatch();
     if (match.State().TwoPlayerActive)
         return QString::fromStdString(first ? match.FirstName() : match.SecondName());
-    return first ? spoken::You(Language(*this)) : session_.LanguageText(Text::Computer);
+    return first ? gametext::You(Language(*this)) : session_.LanguageText(Text::Computer);
 }
 
 QString GameAccessibility::TableName() const {
-    const int lang = Language(*this);
+    const gametext::Language lang = Language(*this);
     const tarvelo::Match& match = session_.CurrentMatch();
     QString state;
     if (match.State().PendingWin)
-        state = spoken::PictureWon(lang);
+        state = gametext::PictureWon(lang);
     else if (match.ComputerThinking())
-        state = spoken::ComputerThinking(lang);
+        state = gametext::ComputerThinking(lang);
     else if (!match.TakesMoves())
-        state = spoken::MatchOver(lang);
+        state = gametext::MatchOver(lang);
     else {
         const tarvelo::Line line = match.MoverLine();
-        const QString where = spoken::LineName(lang, line.isRow, line.index);
+        const QString where = gametext::LineName(lang, line.isRow, line.index);
         state = match.State().TwoPlayerActive
-                    ? spoken::NamedMove(lang, SideName(line.side == tarvelo::Side::First), where)
-                    : spoken::YourMove(lang, where);
+                    ? gametext::NamedMove(lang, SideName(line.side == tarvelo::Side::First), where)
+                    : gametext::YourMove(lang, where);
     }
-    return spoken::BoardSize(lang, Size()) + QStringLiteral(", ") + state;
+    return gametext::BoardSize(lang, Size()) + QStringLiteral(", ") + state;
 }
 
 QString GameAccessibility::CellName(Cell cell) const {
     const tarvelo::Match& match = session_.CurrentMatch();
     const std::int32_t value = match.CurrentBoard()[cell.column][cell.row];
-    return spoken::CellName(Language(*this), value, tarvelo::IsFreeCell(value), cell.column, cell.row,
-                            match.IsLegal(cell));
+    return gametext::CellName(Language(*this), value, tarvelo::IsFreeCell(value), cell.column, cell.row,
+                              match.IsLegal(cell));
 }
 
 QString GameAccessibility::PictureName(int picture) const {
-    return spoken::PictureItem(Language(*this), CategoryName(session_, picture), PlaceOf(picture),
-                               session_.PictureOpen(picture));
+    return gametext::PictureItem(Language(*this), CategoryName(session_, picture), PlaceOf(picture),
+                                 session_.PictureOpen(picture));
 }
 
 QString GameAccessibility::MoveText(const tarvelo::MoveRecord& move) const {
-    const int lang = Language(*this);
-    const QString place = spoken::CellPlace(lang, move.cell.column, move.cell.row);
+    const gametext::Language lang = Language(*this);
+    const QString place = gametext::CellPlace(lang, move.cell.column, move.cell.row);
     const bool first = move.side == tarvelo::Side::First;
     if (first && !session_.CurrentMatch().State().TwoPlayerActive)
-        return spoken::PlayerTook(lang, move.digit, place);
-    return spoken::SideTook(lang, SideName(first), move.digit, place);
+        return gametext::PlayerTook(lang, move.digit, place);
+    return gametext::SideTook(lang, SideName(first), move.digit, place);
 }
 
 void GameAccessibility::KeysCellMoved() {
@@ -703,14 +703,14 @@ void GameAccessibility::GalleryChanged() {
 void GameAccessibility::MoverChanged() {
     const tarvelo::Match& match = session_.CurrentMatch();
     const std::vector<tarvelo::MoveRecord>& history = match.History();
-    const int lang = Language(*this);
+    const gametext::Language lang = Language(*this);
     if (movesSaid_ > history.size()) {
         // Undo took moves back: what is left, and whose move it is again.
         const int back = static_cast<int>(movesSaid_ - history.size());
         movesSaid_ = history.size();
         const tarvelo::MatchState& state = match.State();
-        Announce(spoken::TakenBack(lang, back) + QLatin1Char(' ') +
-                 spoken::Totals(SideName(true), state.FirstTotal, SideName(false), state.SecondTotal) +
+        Announce(gametext::TakenBack(lang, back) + QLatin1Char(' ') +
+                 gametext::Totals(SideName(true), state.FirstTotal, SideName(false), state.SecondTotal) +
                  QLatin1Char(' ') + TableName() + QLatin1Char('.'));
         return;
     }
@@ -726,18 +726,18 @@ void GameAccessibility::MoverChanged() {
         parts << MoveText(history[i]);
     const tarvelo::MatchState& state = match.State();
     if (!history.empty())
-        parts << spoken::Totals(SideName(true), state.FirstTotal, SideName(false), state.SecondTotal);
+        parts << gametext::Totals(SideName(true), state.FirstTotal, SideName(false), state.SecondTotal);
     if (resultToSay_) {
         const bool two = state.TwoPlayerActive;
         switch (tarvelo::ResultOf(state.Difference)) {
         case tarvelo::MatchResult::FirstSideWon:
-            parts << (two ? spoken::SideWon(lang, SideName(true)) : spoken::YouWon(lang));
+            parts << (two ? gametext::SideWon(lang, SideName(true)) : gametext::YouWon(lang));
             break;
         case tarvelo::MatchResult::SecondSideWon:
-            parts << (two ? spoken::SideWon(lang, SideName(false)) : spoken::YouLost(lang));
+            parts << (two ? gametext::SideWon(lang, SideName(false)) : gametext::YouLost(lang));
             break;
         case tarvelo::MatchResult::Drawn:
-            parts << spoken::Drawn(lang);
+            parts << gametext::Drawn(lang);
             break;
         }
     }
@@ -752,7 +752,7 @@ void GameAccessibility::ScoreChanged() {
         return;
     // The labels in PanelLabel's order: first name, second name, first total, second total, the
     // difference's heading, the difference.
-    const int lang = Language(*this);
+    const gametext::Language lang = Language(*this);
     const QString first = scoreLabels_[0]->text();
     const QString second = scoreLabels_[1]->text();
     // Each change of a name is an event on the bus: only those that change are set.
@@ -760,22 +760,22 @@ void GameAccessibility::ScoreChanged() {
         if (label->accessibleName() != text)
             label->setAccessibleName(text);
     };
-    name(scoreLabels_[2], spoken::TotalOf(first, scoreLabels_[2]->text()));
-    name(scoreLabels_[3], spoken::TotalOf(second, scoreLabels_[3]->text()));
+    name(scoreLabels_[2], gametext::TotalOf(first, scoreLabels_[2]->text()));
+    name(scoreLabels_[3], gametext::TotalOf(second, scoreLabels_[3]->text()));
     const int difference = session_.CurrentMatch().State().Difference;
     const QString leader = scoreLabels_[5]->text() == QLatin1String("0") ? QString()
                            : difference > 0                              ? first
                            : difference < 0                              ? second
                                                                          : QString();
     name(scoreLabels_[5],
-         spoken::DifferenceOf(lang, scoreLabels_[4]->text(), scoreLabels_[5]->text(), leader));
+         gametext::DifferenceOf(lang, scoreLabels_[4]->text(), scoreLabels_[5]->text(), leader));
 }
 
 void GameAccessibility::LockedPictureChosen(int picture) {
     if (picture < 1 || picture > tarvelo::PictureCount || session_.PictureOpen(picture) ||
         PlaceOf(picture) == 1)
         return;
-    Announce(spoken::PictureLockedWhy(Language(*this), CategoryName(session_, picture), PlaceOf(picture)));
+    Announce(gametext::PictureLockedWhy(Language(*this), CategoryName(session_, picture), PlaceOf(picture)));
 }
 
 void GameAccessibility::Announce(const QString& text) {
