@@ -237,16 +237,23 @@ void GameSession::HideGallery() {
         view_->HideGallery();
 }
 
-void GameSession::PrepareSingleGame() {
+void GameSession::EndMatchShown(bool dropPendingWin) {
     ForgetHint();
-    RunRule([this] {
+    RunRule([this, dropPendingWin] {
         match_.EndMatchWithoutResult();
+        if (dropPendingWin)
+            match_.DropPendingWin();
         return MatchOutcome{};
     });
+    // Nothing of the match that has ended comes any more: its search's answer, its result box.
     search_.Abandon();
     ++resultShowing_;
     if (view_)
         view_->StopAnimation();
+}
+
+void GameSession::PrepareSingleGame() {
+    EndMatchShown(false);
     HideGallery();
     SetColor(PanelLabel::DifferenceHeading, tarvelo::WhiteColor);
     if (view_) {
@@ -256,17 +263,9 @@ void GameSession::PrepareSingleGame() {
 }
 
 void GameSession::PrepareTwoPlayers() {
-    ForgetHint();
-    RunRule([this] {
-        match_.EndMatchWithoutResult();
-        return MatchOutcome{};
-    });
-    search_.Abandon();
-    ++resultShowing_;
-    if (view_) {
-        view_->StopAnimation();
+    EndMatchShown(false);
+    if (view_)
         view_->ResetWorkingPicture();
-    }
     SetColor(PanelLabel::DifferenceHeading, tarvelo::WhiteColor);
     HideGallery();
 }
@@ -642,15 +641,8 @@ void GameSession::PlayersMovedUp() {
         const tarvelo::MatchState& state = match_.State();
         if (shutdownStarted_ || values_.CurrentPlayer != 0 || !(state.SingleGameActive || state.PendingWin))
             return;
-        RunRule([this] {
-            match_.EndMatchWithoutResult();
-            match_.DropPendingWin();
-            return MatchOutcome{};
-        });
-        search_.Abandon();
-        ++resultShowing_;
+        EndMatchShown(true);
         if (view_) {
-            view_->StopAnimation();
             view_->ResetWorkingPicture();
             view_->ShowWorkingPicture();
         }

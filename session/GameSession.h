@@ -181,6 +181,9 @@ private:
     void ShowResult(tarvelo::MatchResult result);
     // The position has changed: a hint on show or on its way no longer holds.
     void ForgetHint();
+    // The match in play ends without a result (a won picture on show dropped too when asked), and
+    // the animation stops.
+    void EndMatchShown(bool dropPendingWin);
     // The computer's reply is searched now, on the search's thread.
     void AskComputer();
     // `step` runs on this thread once the present call stack has unwound.
