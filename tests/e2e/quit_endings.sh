@@ -143,7 +143,9 @@ add_player() {
   xdotool type --delay 20 Mira; xdotool key Tab
   xdotool type --delay 20 e2e-Secret7; xdotool key Tab
   xdotool type --delay 20 e2e-Secret7; xdotool key Return
-  limit=50 wait_until bash -c '! xdotool search --onlyvisible --name "^New player$" >/dev/null 2>&1'
+  # The dialog closes once the new player is on disk: on the slow disk, after its two 3 s flushes.
+  limit=200 wait_until bash -c '! xdotool search --onlyvisible --name "^New player$" >/dev/null 2>&1' ||
+    fail "the new-player dialog stayed"
 }
 
 # A new player "Mira", Game > Single game, picture 1 won by clicking its cells, the result box
@@ -157,7 +159,8 @@ play_and_win() {
   xdotool key Down Tab
   xdotool type --delay 20 e2e-Secret7
   xdotool key Return
-  limit=50 wait_until bash -c '! xdotool search --onlyvisible --name "^Single game$" >/dev/null 2>&1'
+  limit=200 wait_until bash -c '! xdotool search --onlyvisible --name "^Single game$" >/dev/null 2>&1' ||
+    fail "the single-game dialog stayed"
   focus_main
   click $((40 + 48)) $((menu + 88 + 28)) 0.7
   local finished=0
@@ -171,7 +174,8 @@ play_and_win() {
   done
   ((finished)) || fail "the match did not end"
   xdotool key Return
-  limit=50 wait_until bash -c '(( $(xdotool search --onlyvisible --name "^Tarvelo$" 2>/dev/null | wc -l) == 1 ))'
+  limit=100 wait_until bash -c '(( $(xdotool search --onlyvisible --name "^Tarvelo$" 2>/dev/null | wc -l) == 1 ))' ||
+    fail "the result box stayed"
   focus_main
   click 8 $((menu + 500)) 0.5 # the closing click: picture 2 opens
 }
