@@ -74,9 +74,10 @@ std::string ReadWhole(const std::string& path) {
 // ---- what a process has used --------------------------------------------------------------------
 
 struct Usage {
-    double cpuSeconds = 0;  // utime + stime of the whole process
-    long long onCpuNs = 0;  // of its live threads
-    long long switches = 0; // of its live threads
+    double cpuSeconds = 0;     // utime + stime of the whole process
+    long long onCpuNs = 0;     // of its live threads
+    long long switches = 0;    // of its live threads
+    long long involuntary = 0; // of those, where a thread was preempted rather than waited
     int threads = 0;
     std::map<std::string, long long> switchesByName; // each live thread's, summed by its name
 };
@@ -117,11 +118,13 @@ Usage UsageOf(pid_t pid) {
         for (std::string line; std::getline(status, line);) {
             if (line.rfind("Name:", 0) == 0)
                 name = line.substr(line.find_first_not_of(" \t", 5));
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+            const bool voluntary = line.rfind("voluntary_ctxt_switches:", 0) == 0;
+            if (voluntary || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
                 const long long n = std::atoll(line.c_str() + line.find(':') + 1);
                 usage.switches += n;
                 usage.switchesByName[name] += n;
+                if (!voluntary)
+                    usage.involuntary += n;
             }
         }
         usage.onCpuNs += std::atoll(ReadWhole(task + "/schedstat").c_str());
@@ -305,6 +308,7 @@ Figure Measure(const std::string& who, const std::string& screen, pid_t pid, pid
     figure.used.cpuSeconds = after.cpuSeconds - before.cpuSeconds;
     figure.used.onCpuNs = after.onCpuNs - before.onCpuNs;
     figure.used.switches = after.switches - before.switches;
+    figure.used.involuntary = after.involuntary - before.involuntary;
     figure.used.threads = after.threads;
     for (const auto& [name, n] : after.switchesByName) {
         const auto old = before.switchesByName.find(name);
@@ -315,7 +319,7 @@ Figure Measure(const std::string& who, const std::string& screen, pid_t pid, pid
                 100.0 * figure.used.cpuSeconds / figure.seconds, figure.used.cpuSeconds,
                 double(figure.used.switches) / figure.seconds);
     if (g_byThread) {
-        std::printf("   ");
+        std::printf("    preempted %.1f/s;", double(figure.used.involuntary) / figure.seconds);
         for (const auto& [name, n] : figure.used.switchesByName)
             std::printf(" %s %.1f", name.c_str(), double(n) / figure.seconds);
         std::printf("\n");

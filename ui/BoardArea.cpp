@@ -1,8 +1,8 @@
 #include "ui/BoardArea.h"
 
 #include <QMouseEvent>
-#include <QRegion>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 
 #include <cmath>
@@ -53,18 +53,28 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     const double ratio = stage_.deviceRatio;
     const QRectF stageRect(QPointF(stage_.DeviceRect().topLeft()) / ratio,
                            QSizeF(stage_.DeviceRect().size()) / ratio);
-    if (!stageRect.contains(QRectF(rect()))) {
+    const QRegion margin = QRegion(rect()) - QRegion(stageRect.toAlignedRect());
+    if (event->region().intersects(margin)) {
         painter.save();
-        painter.setClipRegion(QRegion(rect()) - QRegion(stageRect.toAlignedRect()));
+        painter.setClipRegion(margin);
         painter.fillRect(rect(), marginColor_);
         painter.restore();
     }
     // The screen is kept in device pixels and drawn pixel for pixel: its top-left part that the
-    // board area covers (it may share a larger picture's pixels).
-    const QSize board(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));
+    // board area covers (it may share a larger picture's pixels). It is drawn one rectangle of the
+    // region to paint at a time: clipped to a rectangle, the painter copies the pixels straight; to a
+    // region of several, it would draw them span by span, on Qt's thread pool.
+    const QSize board(stage_.Device(board::ClientWidth),
+                      stage_.Device(board::ClientHeight - board::BoardTop));
     const QRect source(QPoint(0, 0), board.boundedTo(screen_.size()));
-    painter.drawImage(QRectF(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(source.size()) / ratio), screen_,
-                      source);
+    const QRectF target(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(source.size()) / ratio);
+    for (const QRect& part : event->region()) {
+        if (!target.intersects(part))
+            continue;
+        painter.setClipRect(part);
+        painter.drawImage(target, screen_, source);
+    }
+    painter.setClipping(false);
     if (!mark_.isEmpty() && event->rect().intersects(mark_)) {
         // A light line inside a dark one: seen on the pale and the dark skin and over a picture, and
         // unlike the dots of the mover's line, which are small squares.
@@ -84,6 +94,34 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         painted_ = true;
         emit firstPainted();
     }
+}
+
+void BoardArea::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The top-level window has its native window once it is shown.
+    if (window_ == nullptr && window()->windowHandle() != nullptr) {
+        window_ = window()->windowHandle();
+        window_->installEventFilter(this);
+    }
+    FollowWindow();
+}
+
+bool BoardArea::eventFilter(QObject* watched, QEvent* event) {
+    // The window's exposure and state are already changed when these reach it.
+    if (watched == window_ &&
+        (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange ||
+         event->type() == QEvent::Hide || event->type() == QEvent::Show))
+        FollowWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardArea::FollowWindow() {
+    const bool onScreen =
+        window_ != nullptr && window_->isExposed() && !(window_->windowStates() & Qt::WindowMinimized);
+    if (onScreen == onScreen_)
+        return;
+    onScreen_ = onScreen;
+    emit onScreenChanged(onScreen);
 }
 
 void BoardArea::SetKeyboardMark(const QRect& rect, bool locked) {

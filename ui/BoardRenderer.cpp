@@ -6,6 +6,7 @@
 #include "ui/BoardArea.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 #include <QtDebug>
 
@@ -58,6 +59,7 @@ BoardRenderer::BoardRenderer(BoardArea& area, const GameSession& session, GameFo
     animationTimer_->setObjectName(QStringLiteral("animationTimer"));
     animationTimer_->setInterval(AnimationInterval);
     connect(animationTimer_, &QTimer::timeout, this, &BoardRenderer::AnimationTick);
+    connect(&area_, &BoardArea::onScreenChanged, this, &BoardRenderer::FollowScreen);
 }
 
 QString BoardRenderer::TakeStartupPictures(StartupPictures& pictures) {
@@ -77,10 +79,10 @@ void BoardRenderer::UsePictureSet(StartupPictureSet& set) {
     // The thumbnails are decoded again each time the gallery shows them, a few milliseconds for all
     // of them: the decoded ones of start-up are not kept.
     for (int k = 1; k <= tarvelo::PictureCount; ++k)
-        images_.Thumbnails[k] =
-            set.thumbnails[k].isNull()
-                ? StoredPicture()
-                : StoredPicture(PictureFilePath(tarvelo::files::PictureFile(k, true).c_str(), set.pictureScale));
+        images_.Thumbnails[k] = set.thumbnails[k].isNull()
+                                    ? StoredPicture()
+                                    : StoredPicture(PictureFilePath(
+                                          tarvelo::files::PictureFile(k, true).c_str(), set.pictureScale));
     UseDigitSheet(set.digitSheet, PictureFilePath(tarvelo::files::SkinOne.digitSheet, set.pictureScale));
     skin_ = 1;
 }
@@ -88,7 +90,8 @@ void BoardRenderer::UsePictureSet(StartupPictureSet& set) {
 QString BoardRenderer::LoadSkinFiles(int skin, int scale, BoardImages& into) const {
     const tarvelo::files::SkinPictures& files = tarvelo::files::SkinPicturesOf(skin);
     const char* const names[4] = {files.digitSheet, files.background, files.dot, files.header};
-    QImage* const targets[4] = {&into.DigitTiles[0], &into.BackgroundImage, &into.DotImage, &into.HeaderImage};
+    QImage* const targets[4] = {&into.DigitTiles[0], &into.BackgroundImage, &into.DotImage,
+                                &into.HeaderImage};
     PictureLoad loads[4];
     for (int i = 0; i < 4; ++i) {
         loads[i] = LoadPictureFile(PictureFilePath(names[i], scale));
@@ -111,8 +114,8 @@ QString BoardRenderer::LoadSkin(int skin) {
     ResetWorkingPicture();
     SetDot(loaded.DotImage);
     images_.HeaderImage = loaded.HeaderImage;
-    UseDigitSheet(loaded.DigitTiles[0], PictureFilePath(tarvelo::files::SkinPicturesOf(skin).digitSheet,
-                                                          images_.PictureScale));
+    UseDigitSheet(loaded.DigitTiles[0],
+                  PictureFilePath(tarvelo::files::SkinPicturesOf(skin).digitSheet, images_.PictureScale));
     skin_ = skin;
     return {};
 }
@@ -157,7 +160,8 @@ QImage BoardRenderer::KeyedHeader() const {
 QColor BoardRenderer::MarginColor() const {
     if (images_.BackgroundImage.isNull())
         return Qt::black;
-    return images_.BackgroundImage.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+    return images_.BackgroundImage.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .pixelColor(0, 0);
 }
 
 void BoardRenderer::SetDot(const QImage& dot) {
@@ -234,7 +238,18 @@ void BoardRenderer::ResetWorkingPicture() {
                   .convertToFormat(QImage::Format_RGB32);
 }
 
+QRect BoardRenderer::AreaRect(const QRect& boardRect) const {
+    const QSize size(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));
+    const QRect shown = boardRect & QRect(QPoint(0, 0), size);
+    if (shown.isEmpty())
+        return {};
+    const double ratio = stage_.deviceRatio;
+    return QRectF(QPointF(stage_.BoardOrigin() + shown.topLeft()) / ratio, QSizeF(shown.size()) / ratio)
+        .toAlignedRect();
+}
+
 void BoardRenderer::DrawOnWindow(const QImage& image, bool immediately) {
+    animationShown_ = false;
     QImage& screen = area_.Screen();
     const QSize size(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));
     if (!immediately && &image != &images_.AnimationImage && image.width() >= size.width() &&
@@ -250,8 +265,7 @@ void BoardRenderer::DrawOnWindow(const QImage& image, bool immediately) {
         Blit(screen, image);
     }
     showsWorkingPicture_ = &image == &images_.WorkingPicture;
-    const double ratio = stage_.deviceRatio;
-    const QRect shown = QRectF(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(size) / ratio).toAlignedRect();
+    const QRect shown = AreaRect(QRect(QPoint(0, 0), size));
     if (immediately)
         area_.repaint(shown);
     else
@@ -324,7 +338,10 @@ const QImage& BoardRenderer::ScaledTile(int digit) {
 void BoardRenderer::RebuildLineFrames() {
     const int w = images_.CellWidth;
     const int h = images_.CellHeight;
+    ringRegion_ = QRegion();
     for (int k = 0; k < 6; ++k) {
+        for (const board::Dot& dot : board::FrameDots(w, h, k))
+            ringRegion_ += dot.rect & QRect(0, 0, w, h);
         // Each frame is drawn on a white cell; white is then made see-through.
         QImage frame = Surface(w, h);
         frame.fill(Qt::white);
@@ -335,7 +352,11 @@ void BoardRenderer::RebuildLineFrames() {
             for (const board::Dot& dot : board::FrameDots(w, h, k))
                 painter.drawImage(dot.rect, dotKeyed_);
         }
+        // Every pixel of a keyed frame is either opaque or wholly see-through black, which reads the
+        // same premultiplied: so taken, the frames are drawn by the painter's direct blend, on this
+        // thread, rather than span by span on Qt's thread pool.
         images_.LineFrames[k] = KeyedImage(frame, qRgb(255, 255, 255));
+        images_.LineFrames[k].reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     }
 }
 
@@ -343,7 +364,8 @@ void BoardRenderer::LayoutBoard() {
     if (session_.ShutdownStarted())
         return;
     const tarvelo::MatchState& state = session_.CurrentMatch().State();
-    const QSize cell = board::CellSize(state.ColCount, state.RowCount, stage_.OuterWidth(), stage_.OuterHeight());
+    const QSize cell =
+        board::CellSize(state.ColCount, state.RowCount, stage_.OuterWidth(), stage_.OuterHeight());
     images_.CellWidth = cell.width();
     images_.CellHeight = cell.height();
     lineFramesStale_ = true; // drawn at the animation's next tick, for the new cell size
@@ -355,6 +377,7 @@ void BoardRenderer::LayoutBoard() {
 }
 
 void BoardRenderer::ComposeBoard(bool repaintEachCell) {
+    animationShown_ = false; // the next tick shows the whole board as composed now
     if (!repaintEachCell && !AnyFreeCell() && ShareWorkingPicture())
         return; // the board without a digit is the working picture itself
     if (images_.BoardImage.isNull() || images_.BoardImage.size() != NewBoardSize())
@@ -381,6 +404,7 @@ void BoardRenderer::ComposeBoard(bool repaintEachCell) {
 }
 
 void BoardRenderer::ShowWorkingPicture() {
+    animationShown_ = false;
     if (!ShareWorkingPicture()) {
         if (images_.BoardImage.isNull())
             images_.BoardImage = NewBoardSurface();
@@ -459,18 +483,52 @@ bool BoardRenderer::FollowStage() {
 }
 
 void BoardRenderer::StartAnimation() {
-    animationTimer_->start();
+    animating_ = true;
+    if (area_.OnScreen())
+        animationTimer_->start();
 }
 
 void BoardRenderer::StopAnimation() {
+    animating_ = false;
     animationTimer_->stop();
 }
 
+void BoardRenderer::FollowScreen(bool onScreen) {
+    if (!animating_)
+        return;
+    // Stopped and started again, the timer leaves AnimationPhase as it was: the next tick goes on
+    // from where the animation stood.
+    if (onScreen)
+        animationTimer_->start();
+    else
+        animationTimer_->stop();
+}
+
+std::vector<tarvelo::Cell> BoardRenderer::FramedCells() const {
+    const tarvelo::MatchState& state = session_.CurrentMatch().State();
+    const tarvelo::Board& board = session_.CurrentMatch().CurrentBoard();
+    std::vector<tarvelo::Cell> cells;
+    if (state.FirstSideToMove) {
+        for (int c = 1; c <= state.ColCount; ++c)
+            if (tarvelo::IsFreeCell(board[c][state.CursorRow]))
+                cells.push_back({c, state.CursorRow});
+    } else {
+        for (int r = 1; r <= state.RowCount; ++r)
+            if (tarvelo::IsFreeCell(board[state.CursorCol][r]))
+                cells.push_back({state.CursorCol, r});
+    }
+    return cells;
+}
+
+QRegion BoardRenderer::RingsOf(const std::vector<tarvelo::Cell>& cells) const {
+    QRegion covered;
+    for (const tarvelo::Cell cell : cells)
+        covered += ringRegion_.translated((cell.column - 1) * images_.CellWidth,
+                                          (cell.row - 1) * images_.CellHeight);
+    return covered;
+}
+
 void BoardRenderer::AnimationTick() {
-    QImage& shown = images_.AnimationImage;
-    if (shown.size() != images_.BoardImage.size())
-        shown = Surface(images_.BoardImage.width(), images_.BoardImage.height());
-    Blit(shown, images_.BoardImage);
     // Phases 1..6 show frames 0..5 once; from then on frames 1..5 go round.
     images_.AnimationPhase += 1;
     if (images_.AnimationPhase == 7)
@@ -481,24 +539,44 @@ void BoardRenderer::AnimationTick() {
         lineFramesStale_ = false;
     }
     const tarvelo::MatchState& state = session_.CurrentMatch().State();
-    const tarvelo::Board& board = session_.CurrentMatch().CurrentBoard();
-    const int w = images_.CellWidth;
-    const int h = images_.CellHeight;
-    if (frame >= 0 && frame < 6 && !images_.LineFrames[frame].isNull()) {
+    const std::vector<tarvelo::Cell> framed = FramedCells();
+    const QRegion rings = RingsOf(framed);
+
+    // The animation image is the board image with the frames of this tick. The area shares its
+    // pixels; it lets go of them while they are drawn on, so that drawing copies nothing.
+    QImage& shown = images_.AnimationImage;
+    const bool whole = !animationShown_ || shown.size() != images_.BoardImage.size();
+    area_.Screen() = QImage();
+    QRegion changed;
+    {
+        if (whole && shown.size() != images_.BoardImage.size())
+            shown = Surface(images_.BoardImage.width(), images_.BoardImage.height());
         QPainter painter(&shown);
-        if (state.FirstSideToMove) {
-            for (int c = 1; c <= state.ColCount; ++c)
-                if (tarvelo::IsFreeCell(board[c][state.CursorRow]))
-                    painter.drawImage((c - 1) * w, (state.CursorRow - 1) * h, images_.LineFrames[frame]);
-        } else {
-            for (int r = 1; r <= state.RowCount; ++r)
-                if (tarvelo::IsFreeCell(board[state.CursorCol][r]))
-                    painter.drawImage((state.CursorCol - 1) * w, (r - 1) * h, images_.LineFrames[frame]);
-        }
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // The board as it is wherever the dots of the last tick's rings or this one's lie;
+        // everywhere after the board image has changed. Rectangle by rectangle: each is copied
+        // straight, where a clip of several would be drawn span by span on Qt's thread pool.
+        changed = whole ? QRegion(shown.rect()) : rings + framedRings_;
+        for (const QRect& part : changed)
+            painter.drawImage(part.topLeft(), images_.BoardImage, part);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (frame >= 0 && frame < 6 && !images_.LineFrames[frame].isNull())
+            for (const tarvelo::Cell cell : framed)
+                painter.drawImage((cell.column - 1) * images_.CellWidth, (cell.row - 1) * images_.CellHeight,
+                                  images_.LineFrames[frame]);
     }
+    framedRings_ = rings;
+    area_.Screen() = shown;
+    animationShown_ = true;
+    showsWorkingPicture_ = false;
     if (images_.AnimationPhase == 1 || images_.AnimationPhase == 5)
         emit moverNameBlinks(state.FirstSideToMove);
-    DrawOnWindow(shown);
+    // Only the dots that changed reach the window: a few small rectangles a tick.
+    QRegion onArea;
+    for (const QRect& part : changed)
+        onArea += AreaRect(part);
+    if (!onArea.isEmpty())
+        area_.update(onArea);
 }
 
 void BoardRenderer::MarkCell(std::optional<tarvelo::Cell> cell) {
