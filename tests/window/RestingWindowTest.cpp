@@ -92,6 +92,10 @@ struct Hiding {
     void (*show)(QWidget&);
 };
 
+void PrintTo(const Hiding& hiding, std::ostream* out) {
+    *out << hiding.name;
+}
+
 class HiddenWindowTest : public RestingWindowTest, public ::testing::WithParamInterface<Hiding> {};
 
 TEST_P(HiddenWindowTest, StopsTheAnimationWhichGoesOnInTheSamePhaseWhenShownAgain) {
