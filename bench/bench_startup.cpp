@@ -24,6 +24,7 @@
 // Prints the medians and both ratios, game over floor; never fails on a figure, only when a program
 // cannot be run.
 
+#include "app/X11Transport.h"
 #include "bench/BenchProcesses.h"
 #include "bench/RuntimeFolder.h"
 #include "bench/StartupReport.h"
@@ -108,7 +109,9 @@ int RunGame(int argc, char** argv, const QString& playerFolder) {
     startup::ReportStep("main");
     const GameFolders folders{QString::fromUtf8(bench::RuntimeFolder()), playerFolder};
     StartupPictures pictures(folders.gameFiles);
+    PreferSocketTransport();
     QApplication app(argc, argv);
+    FinishSocketTransport(app);
     SdlSound sound(SdlSound::Opening::OnFirstUse);
     QApplication::setApplicationName(fixedtext::ApplicationTitle());
     startup::ReportStep("application");
