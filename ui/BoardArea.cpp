@@ -1,8 +1,8 @@
 #include "ui/BoardArea.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRegion>
+#include <QPainter>
 #include <QTimer>
 
 #include <cmath>

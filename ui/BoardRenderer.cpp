@@ -79,10 +79,10 @@ void BoardRenderer::UsePictureSet(StartupPictureSet& set) {
     // The thumbnails are decoded again each time the gallery shows them, a few milliseconds for all
     // of them: the decoded ones of start-up are not kept.
     for (int k = 1; k <= tarvelo::PictureCount; ++k)
-        images_.Thumbnails[k] = set.thumbnails[k].isNull()
-                                    ? StoredPicture()
-                                    : StoredPicture(PictureFilePath(
-                                          tarvelo::files::PictureFile(k, true).c_str(), set.pictureScale));
+        images_.Thumbnails[k] =
+            set.thumbnails[k].isNull()
+                ? StoredPicture()
+                : StoredPicture(PictureFilePath(tarvelo::files::PictureFile(k, true).c_str(), set.pictureScale));
     UseDigitSheet(set.digitSheet, PictureFilePath(tarvelo::files::SkinOne.digitSheet, set.pictureScale));
     skin_ = 1;
 }
@@ -90,8 +90,7 @@ void BoardRenderer::UsePictureSet(StartupPictureSet& set) {
 QString BoardRenderer::LoadSkinFiles(int skin, int scale, BoardImages& into) const {
     const tarvelo::files::SkinPictures& files = tarvelo::files::SkinPicturesOf(skin);
     const char* const names[4] = {files.digitSheet, files.background, files.dot, files.header};
-    QImage* const targets[4] = {&into.DigitTiles[0], &into.BackgroundImage, &into.DotImage,
-                                &into.HeaderImage};
+    QImage* const targets[4] = {&into.DigitTiles[0], &into.BackgroundImage, &into.DotImage, &into.HeaderImage};
     PictureLoad loads[4];
     for (int i = 0; i < 4; ++i) {
         loads[i] = LoadPictureFile(PictureFilePath(names[i], scale));
@@ -114,8 +113,8 @@ QString BoardRenderer::LoadSkin(int skin) {
     ResetWorkingPicture();
     SetDot(loaded.DotImage);
     images_.HeaderImage = loaded.HeaderImage;
-    UseDigitSheet(loaded.DigitTiles[0],
-                  PictureFilePath(tarvelo::files::SkinPicturesOf(skin).digitSheet, images_.PictureScale));
+    UseDigitSheet(loaded.DigitTiles[0], PictureFilePath(tarvelo::files::SkinPicturesOf(skin).digitSheet,
+                                                          images_.PictureScale));
     skin_ = skin;
     return {};
 }
@@ -160,8 +159,7 @@ QImage BoardRenderer::KeyedHeader() const {
 QColor BoardRenderer::MarginColor() const {
     if (images_.BackgroundImage.isNull())
         return Qt::black;
-    return images_.BackgroundImage.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .pixelColor(0, 0);
+    return images_.BackgroundImage.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
 }
 
 void BoardRenderer::SetDot(const QImage& dot) {
@@ -364,8 +362,7 @@ void BoardRenderer::LayoutBoard() {
     if (session_.ShutdownStarted())
         return;
     const tarvelo::MatchState& state = session_.CurrentMatch().State();
-    const QSize cell =
-        board::CellSize(state.ColCount, state.RowCount, stage_.OuterWidth(), stage_.OuterHeight());
+    const QSize cell = board::CellSize(state.ColCount, state.RowCount, stage_.OuterWidth(), stage_.OuterHeight());
     images_.CellWidth = cell.width();
     images_.CellHeight = cell.height();
     lineFramesStale_ = true; // drawn at the animation's next tick, for the new cell size

@@ -5,10 +5,10 @@
 // change. It reads the match from the game session and changes nothing in it.
 
 #include "match/Board.h"
-#include "match/Levels.h"
-#include "media/pictures/StartupPictures.h"
 #include "ui/BoardGeometry.h"
 #include "ui/GameFolders.h"
+#include "match/Levels.h"
+#include "media/pictures/StartupPictures.h"
 
 #include <QImage>
 #include <QObject>
@@ -29,7 +29,7 @@ class QTimer;
 // and the cell sizes are in device pixels of the window's present scale; the pictures as their
 // files are, at PictureScale times the pixels of the default size.
 struct BoardImages {
-    int PictureScale = 1;              // 1: the game's pictures; 2: the ones drawn at twice the pixels
+    int PictureScale = 1; // 1: the game's pictures; 2: the ones drawn at twice the pixels
     std::array<QImage, 10> DigitTiles; // 1..9, read in place from the sheet's pixels while needed
     QImage BackgroundImage;
     QImage WorkingPicture; // the background with the match picture fitted on it
@@ -148,8 +148,8 @@ private:
     BoardArea& area_;
     const GameSession& session_;
     GameFolders folders_;
-    board::Stage stage_;              // the stage everything is composed for
-    int fittedPicture_ = 0;           // the match picture on the working picture; 0 for none
+    board::Stage stage_;          // the stage everything is composed for
+    int fittedPicture_ = 0;       // the match picture on the working picture; 0 for none
     bool showsWorkingPicture_ = true; // the area shows the working picture, not the board
     QTimer* animationTimer_;
     BoardImages images_;
@@ -159,11 +159,11 @@ private:
     QImage dotKeyed_;                    // DotImage with its key colour see-through
     bool lineFramesStale_ = true;        // LineFrames are not yet made for this layout and dot
     // The area shows AnimationImage as the last tick drew it, over the board image as it is now:
-    // the next tick draws only the cells its frames change. Cleared whenever the board image or
+    // the next tick draws only the dots its frames change. Cleared whenever the board image or
     // what the area shows changes otherwise.
     bool animationShown_ = false;
-    QRegion framedRings_; // the dots' places of the last tick's frames, in device pixels of the board's image
-    QRegion ringRegion_;  // the places of the dots of every frame, within one cell
+    QRegion framedRings_;    // the dots' places of the last tick's frames, in device pixels of the board's image
+    QRegion ringRegion_;     // the places of the dots of every frame, within one cell
     bool animating_ = false; // between StartAnimation and StopAnimation
     int skin_ = 1;
 };
