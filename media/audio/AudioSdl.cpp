@@ -217,6 +217,11 @@ bool SdlSound::Wake() {
 }
 
 void SdlSound::RestIfSilent() {
+    if (opening_) {
+        // Opened in the background and not yet settled here: asked again at a later buffer.
+        restAsked_ = false;
+        return;
+    }
     if (!deviceOpened_ || resting_)
         return;
     Sdl().LockAudioDevice(device_);
