@@ -510,17 +510,20 @@ int main(int argc, char** argv) {
     if (!MeasureFloor(desk, xserver.Pid(), seconds, figures))
         return 1;
 
-    std::printf("\n%-12s %-40s %7s %8s %9s %11s %8s %10s\n", "", "screen", "CPU %", "CPU s", "on-CPU s",
-                "wake-ups/s", "threads", "X server %");
+    std::printf("\n%-12s %-40s %7s %8s %9s %11s %10s %8s %10s\n", "", "screen", "CPU %", "CPU s", "on-CPU s",
+                "wake-ups/s", "preempted", "threads", "X server %");
     for (const Figure& f : figures) {
         const std::string who = f.who.size() > 12 ? "..." + f.who.substr(f.who.size() - 9) : f.who;
-        std::printf("%-12s %-40s %7.2f %8.2f %9.3f %11.1f %8d %10.2f\n", who.c_str(), f.screen.c_str(),
+        std::printf("%-12s %-40s %7.2f %8.2f %9.3f %11.1f %10.1f %8d %10.2f\n", who.c_str(), f.screen.c_str(),
                     100.0 * f.used.cpuSeconds / f.seconds, f.used.cpuSeconds, double(f.used.onCpuNs) / 1e9,
-                    double(f.used.switches) / f.seconds, f.used.threads, 100.0 * f.xServerCpu / f.seconds);
+                    double(f.used.switches) / f.seconds, double(f.used.involuntary) / f.seconds,
+                    f.used.threads, 100.0 * f.xServerCpu / f.seconds);
     }
-    std::printf("CPU %% and CPU s: utime + stime of the whole process over the while, in clock ticks of "
-                "%ld Hz;\non-CPU s: the live threads' run time (schedstat); wake-ups: the context switches "
-                "of all its threads.\nload average at the end %s\n",
-                sysconf(_SC_CLK_TCK), bench::LoadAverage().c_str());
+    std::printf(
+        "CPU %% and CPU s: utime + stime of the whole process over the while, in clock ticks of "
+        "%ld Hz;\non-CPU s: the live threads' run time (schedstat); wake-ups: the context switches "
+        "of all its threads,\nof which preempted: those where a thread was put off the processor rather "
+        "than waited (a woken X server\ntaking its processor, say).\nload average at the end %s\n",
+        sysconf(_SC_CLK_TCK), bench::LoadAverage().c_str());
     return 0;
 }
