@@ -8,6 +8,7 @@
 #include "app/GameEnding.h"
 #include "app/GameLocations.h"
 #include "app/SingleInstance.h"
+#include "app/X11Transport.h"
 #include "match/Random.h"
 #include "media/audio/AudioSdl.h"
 #include "media/audio/MusicController.h"
@@ -58,7 +59,9 @@ int main(int argc, char** argv) {
         std::in_place, locations.gameFiles,
         StartupPictureScale(ReadWindowPlacement(windowPlacement), qEnvironmentVariable("QT_SCALE_FACTOR"),
                             qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS")));
+    PreferSocketTransport();
     QApplication app(argc, argv);
+    FinishSocketTransport(app);
     // The picture threads end before the application does, on every way out of main: made after
     // the application, this guard runs before it is torn down.
     const auto endPictures = qScopeGuard([&pictures] { pictures.reset(); });

@@ -24,6 +24,8 @@
 // Prints the medians and both ratios, game over floor; never fails on a figure, only when a program
 // cannot be run.
 
+#include "app/X11Transport.h"
+#include "bench/BenchProcesses.h"
 #include "bench/RuntimeFolder.h"
 #include "bench/StartupReport.h"
 #include "data/PlayerRegistry.h"
@@ -107,7 +109,9 @@ int RunGame(int argc, char** argv, const QString& playerFolder) {
     startup::ReportStep("main");
     const GameFolders folders{QString::fromUtf8(bench::RuntimeFolder()), playerFolder};
     StartupPictures pictures(folders.gameFiles);
+    PreferSocketTransport();
     QApplication app(argc, argv);
+    FinishSocketTransport(app);
     SdlSound sound(SdlSound::Opening::OnFirstUse);
     QApplication::setApplicationName(gametext::ApplicationTitle());
     startup::ReportStep("application");
@@ -173,23 +177,6 @@ struct Run {
     std::map<std::string, double> memoryKb; // "moment part"
     std::vector<std::string> errors;
 };
-
-std::string OwnFolder() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    path[n] = '\0';
-    std::string s(path);
-    return s.substr(0, s.rfind('/'));
-}
-
-std::string LoadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
 
 // Starts `argv` with `env`, reads its report until it ends (at most 30 s) and returns it.
 std::optional<Run> Measure(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
@@ -320,69 +307,6 @@ struct Series {
     }
 };
 
-// The environment of this process with `changes` ("NAME=value" sets, "NAME" removes).
-std::vector<std::string> Environment(const std::vector<std::string>& changes) {
-    std::vector<std::string> env;
-    auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        if (std::none_of(changes.begin(), changes.end(),
-                         [&](const std::string& c) { return nameOf(c) == nameOf(entry); }))
-            env.push_back(entry);
-    }
-    for (const std::string& c : changes)
-        if (c.find('=') != std::string::npos)
-            env.push_back(c);
-    return env;
-}
-
-// An Xvfb of the run's own; ended when the run ends.
-class PrivateXServer {
-public:
-    bool Start() {
-        int fd[2];
-        if (pipe(fd) != 0)
-            return false;
-        const std::string displayFd = std::to_string(fd[1]);
-        const char* argv[] = {"Xvfb",      "-displayfd", displayFd.c_str(),
-                              "-screen",   "0",          "1280x1024x24",
-                              "-nolisten", "tcp",        nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fd[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fd[1]);
-        if (spawned != 0) {
-            pid_ = 0;
-            close(fd[0]);
-            return false;
-        }
-        std::string number;
-        char c;
-        pollfd p{fd[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fd[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fd[0]);
-        if (number.empty())
-            return false;
-        display_ = ":" + number;
-        return true;
-    }
-    ~PrivateXServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
-
 int RunBenchmark(int argc, char** argv) {
     int rounds = 5;
     std::string platform = "xcb";
@@ -408,7 +332,7 @@ int RunBenchmark(int argc, char** argv) {
         }
     }
 
-    PrivateXServer xserver;
+    bench::PrivateXServer xserver;
     std::vector<std::string> common = {"QT_QPA_PLATFORM=" + platform};
     std::string where = "Qt's offscreen platform";
     if (platform == "xcb") {
@@ -437,21 +361,21 @@ int RunBenchmark(int argc, char** argv) {
         tarvelo::SavePlayerRegistry(registry, std::string(playerFolder) + "/Rec.dat");
     }
 
-    const std::string self = OwnFolder() + "/bench_startup";
+    const std::string self = bench::OwnFolder() + "/bench_startup";
     const std::vector<std::string> game = {self, "--game-child", playerFolder};
     std::vector<std::string> dummyAudio = common;
     dummyAudio.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<Series> series = {
-        {"floor (Qt window, menu bar)", {OwnFolder() + "/floor_window"}, Environment(common), {}},
-        {"game, dummy audio", game, Environment(dummyAudio), {}},
-        {"game, this machine's audio", game, Environment(common), {}},
+        {"floor (Qt window, menu bar)", {bench::OwnFolder() + "/floor_window"}, bench::Environment(common), {}},
+        {"game, dummy audio", game, bench::Environment(dummyAudio), {}},
+        {"game, this machine's audio", game, bench::Environment(common), {}},
     };
     if (!compared.empty())
         series.push_back(
-            {"game, compared build", {compared, "--game-child", playerFolder}, Environment(dummyAudio), {}});
+            {"game, compared build", {compared, "--game-child", playerFolder}, bench::Environment(dummyAudio), {}});
 
     std::printf("start-up benchmark: %d rounds on %s; load average %s\n", rounds, where.c_str(),
-                LoadAverage().c_str());
+                bench::LoadAverage().c_str());
     for (int round = 0; round < rounds; ++round)
         for (Series& s : series) {
             std::optional<Run> run = Measure(s.argv, s.env);
@@ -522,7 +446,7 @@ int RunBenchmark(int argc, char** argv) {
             std::printf("soundfont handed to it: not reported; ");
         std::printf("pictures kept %5.1f MB\n", s.Memory("music", "pictures"));
     }
-    std::printf("load average at the end %s\n", LoadAverage().c_str());
+    std::printf("load average at the end %s\n", bench::LoadAverage().c_str());
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // The floor that bench_startup compares the game's start-up with: about the least a Qt Widgets
 // program with the game's window does. A main window of the game's fixed size with a menu bar, whose
 // central widget paints one colour. It reports its first paint, then its peak memory after the same
-// settling time as the game, and ends.
+// settling time as the game, and ends; with --stay it stays open, doing nothing, until it is ended
+// (bench_idle measures what such a window costs while nothing happens).
 
 #include "bench/StartupReport.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 class Surface : public QWidget {
 public:
-    using QWidget::QWidget;
+    Surface(QWidget* parent, bool stay) : QWidget(parent), stay_(stay) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -26,6 +27,8 @@ protected:
         painted_ = true;
         startup::ReportStep("painted");
         startup::ReportProcessorTime("painted");
+        if (stay_)
+            return;
         QTimer::singleShot(startup::SettleMs, [] {
             startup::ReportPeakMemory();
             QCoreApplication::quit();
@@ -34,6 +37,7 @@ protected:
 
 private:
     bool painted_ = false;
+    bool stay_;
 };
 
 } // namespace
@@ -48,7 +52,8 @@ int main(int argc, char** argv) {
     game->addAction(QStringLiteral("New player"));
     game->addAction(QStringLiteral("Exit"), &window, &QWidget::close);
     window.menuBar()->addMenu(QStringLiteral("Help"))->addAction(QStringLiteral("About"));
-    auto* surface = new Surface(&window);
+    const bool stay = argc > 1 && QCoreApplication::arguments().contains(QStringLiteral("--stay"));
+    auto* surface = new Surface(&window, stay);
     surface->setFixedSize(560, 514); // the game's client area
     window.setCentralWidget(surface);
     window.layout()->setSizeConstraint(QLayout::SetFixedSize);

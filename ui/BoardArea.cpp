@@ -53,20 +53,31 @@ void BoardArea::paintEvent(QPaintEvent* event) {
     const double ratio = stage_.deviceRatio;
     // Whatever the board's image does not cover takes the margin colour: the margins round the
     // stage, and the rows between the score panel and the board. The score panel's own rectangle
-    // is left to it. The board is drawn over the colour afterwards, so that a device pixel at the
-    // stage's edge, where a logical pixel is only partly the board's (at 150 %), is never left
-    // unpainted.
-    painter.save();
-    painter.setClipRegion(QRegion(rect()) -
-                          QRegion(stage_.LogicalRect({0, 0, board::ClientWidth, board::PanelHeight})));
-    painter.fillRect(rect(), marginColor_);
-    painter.restore();
-    // The screen is kept in device pixels and drawn pixel for pixel: its top-left part that the
-    // board area covers (it may share a larger picture's pixels).
-    const QSize board(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));
+    // is left to it. The colour goes under the board's edges too, and the board is drawn over it
+    // afterwards, so that a device pixel at the stage's edge, where a logical pixel is only partly
+    // the board's (at 150 %), is never left unpainted. Each rectangle is filled on its own: a clip
+    // of several would send the painter to Qt's thread pool.
+    const QSize board(stage_.Device(board::ClientWidth),
+                      stage_.Device(board::ClientHeight - board::BoardTop));
     const QRect source(QPoint(0, 0), board.boundedTo(screen_.size()));
-    painter.drawImage(QRectF(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(source.size()) / ratio), screen_,
-                      source);
+    const QRectF target(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(source.size()) / ratio);
+    const QRegion margin = (QRegion(rect()) -
+                            QRegion(stage_.LogicalRect({0, 0, board::ClientWidth, board::PanelHeight})) -
+                            QRegion(target.toAlignedRect().adjusted(1, 1, -1, -1))) &
+                           event->region();
+    for (const QRect& part : margin)
+        painter.fillRect(part, marginColor_);
+    // The screen is kept in device pixels and drawn pixel for pixel: its top-left part that the
+    // board area covers (it may share a larger picture's pixels). It is drawn one rectangle of the
+    // region to paint at a time: clipped to a rectangle, the painter copies the pixels straight; to a
+    // region of several, it would draw them span by span, on Qt's thread pool.
+    for (const QRect& part : event->region()) {
+        if (!target.intersects(part))
+            continue;
+        painter.setClipRect(part);
+        painter.drawImage(target, screen_, source);
+    }
+    painter.setClipping(false);
     if (!hint_.isEmpty() && event->rect().intersects(hint_)) {
         // A soft green glow, unlike the keys' yellow outline: the cell best play takes.
         const double s = stage_.scale;
@@ -96,6 +107,34 @@ void BoardArea::paintEvent(QPaintEvent* event) {
         painted_ = true;
         emit firstPainted();
     }
+}
+
+void BoardArea::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The top-level window has its native window once it is shown.
+    if (window_ == nullptr && window()->windowHandle() != nullptr) {
+        window_ = window()->windowHandle();
+        window_->installEventFilter(this);
+    }
+    FollowWindow();
+}
+
+bool BoardArea::eventFilter(QObject* watched, QEvent* event) {
+    // The window's exposure and state are already changed when these reach it.
+    if (watched == window_ &&
+        (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange ||
+         event->type() == QEvent::Hide || event->type() == QEvent::Show))
+        FollowWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoardArea::FollowWindow() {
+    const bool onScreen =
+        window_ != nullptr && window_->isExposed() && !(window_->windowStates() & Qt::WindowMinimized);
+    if (onScreen == onScreen_)
+        return;
+    onScreen_ = onScreen;
+    emit onScreenChanged(onScreen);
 }
 
 void BoardArea::SetKeyboardMark(const QRect& rect, bool locked) {

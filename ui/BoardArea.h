@@ -12,7 +12,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 class BoardArea : public QWidget {
     Q_OBJECT
@@ -46,6 +48,10 @@ public:
     QRect HintMark() const { return hint_; }
     bool KeyboardMarkLocked() const { return markLocked_; }
 
+    // Whether the window the area is in is on the screen: exposed (as its window system says: not
+    // hidden, not unmapped, and, where the system reports it, not wholly covered) and not minimized.
+    bool OnScreen() const { return onScreen_; }
+
 signals:
     // Client coordinates of the pointer.
     void pointerMoved(QPointF position);
@@ -55,6 +61,8 @@ signals:
     void firstPainted();
     // The stage has changed: a new size of the area, or a screen of another device pixel ratio.
     void stageChanged();
+    // OnScreen() has changed.
+    void onScreenChanged(bool onScreen);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,8 +71,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Takes OnScreen() from the window's present state.
+    void FollowWindow();
     // Whether a mouse event at `event`'s position lies over one of the child controls. Such events
     // reach this widget only because the control passed them on to its parent.
     bool OverChildControl(const QMouseEvent* event) const;
@@ -76,4 +88,6 @@ private:
     bool markLocked_ = false;
     bool pressed_ = false;
     bool painted_ = false;
+    QPointer<QWindow> window_; // the window whose exposure and state are followed
+    bool onScreen_ = false;
 };

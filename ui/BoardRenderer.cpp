@@ -6,6 +6,7 @@
 #include "ui/BoardArea.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 #include <QtDebug>
 
@@ -58,6 +59,7 @@ BoardRenderer::BoardRenderer(BoardArea& area, const GameSession& session, GameFo
     animationTimer_->setObjectName(QStringLiteral("animationTimer"));
     animationTimer_->setInterval(AnimationInterval);
     connect(animationTimer_, &QTimer::timeout, this, &BoardRenderer::AnimationTick);
+    connect(&area_, &BoardArea::onScreenChanged, this, &BoardRenderer::FollowScreen);
 }
 
 QString BoardRenderer::TakeStartupPictures(StartupPictures& pictures) {
@@ -234,7 +236,18 @@ void BoardRenderer::ResetWorkingPicture() {
                   .convertToFormat(QImage::Format_RGB32);
 }
 
+QRect BoardRenderer::AreaRect(const QRect& boardRect) const {
+    const QSize size(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));
+    const QRect shown = boardRect & QRect(QPoint(0, 0), size);
+    if (shown.isEmpty())
+        return {};
+    const double ratio = stage_.deviceRatio;
+    return QRectF(QPointF(stage_.BoardOrigin() + shown.topLeft()) / ratio, QSizeF(shown.size()) / ratio)
+        .toAlignedRect();
+}
+
 void BoardRenderer::DrawOnWindow(const QImage& image, bool immediately) {
+    animationShown_ = false;
     QImage& screen = area_.Screen();
     const QSize size(stage_.Device(board::ClientWidth), stage_.Device(board::ClientHeight - board::BoardTop));
     if (!immediately && &image != &images_.AnimationImage && image.width() >= size.width() &&
@@ -250,8 +263,7 @@ void BoardRenderer::DrawOnWindow(const QImage& image, bool immediately) {
         Blit(screen, image);
     }
     showsWorkingPicture_ = &image == &images_.WorkingPicture;
-    const double ratio = stage_.deviceRatio;
-    const QRect shown = QRectF(QPointF(stage_.BoardOrigin()) / ratio, QSizeF(size) / ratio).toAlignedRect();
+    const QRect shown = AreaRect(QRect(QPoint(0, 0), size));
     if (immediately)
         area_.repaint(shown);
     else
@@ -324,7 +336,10 @@ const QImage& BoardRenderer::ScaledTile(int digit) {
 void BoardRenderer::RebuildLineFrames() {
     const int w = images_.CellWidth;
     const int h = images_.CellHeight;
+    ringRegion_ = QRegion();
     for (int k = 0; k < 6; ++k) {
+        for (const board::Dot& dot : board::FrameDots(w, h, k))
+            ringRegion_ += dot.rect & QRect(0, 0, w, h);
         // Each frame is drawn on a white cell; white is then made see-through.
         QImage frame = Surface(w, h);
         frame.fill(Qt::white);
@@ -335,7 +350,11 @@ void BoardRenderer::RebuildLineFrames() {
             for (const board::Dot& dot : board::FrameDots(w, h, k))
                 painter.drawImage(dot.rect, dotKeyed_);
         }
+        // Every pixel of a keyed frame is either opaque or wholly see-through black, which reads the
+        // same premultiplied: so taken, the frames are drawn by the painter's direct blend, on this
+        // thread, rather than span by span on Qt's thread pool.
         images_.LineFrames[k] = KeyedImage(frame, qRgb(255, 255, 255));
+        images_.LineFrames[k].reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     }
 }
 
@@ -355,6 +374,7 @@ void BoardRenderer::LayoutBoard() {
 }
 
 void BoardRenderer::ComposeBoard(bool repaintEachCell) {
+    animationShown_ = false; // the next tick shows the whole board as composed now
     if (!repaintEachCell && !AnyFreeCell() && ShareWorkingPicture())
         return; // the board without a digit is the working picture itself
     if (images_.BoardImage.isNull() || images_.BoardImage.size() != NewBoardSize())
@@ -401,6 +421,7 @@ void BoardRenderer::CoverBeyondCells(QPainter& painter, QSize cells) {
 }
 
 void BoardRenderer::ShowWorkingPicture() {
+    animationShown_ = false;
     if (!ShareWorkingPicture()) {
         if (images_.BoardImage.isNull())
             images_.BoardImage = NewBoardSurface();
@@ -479,18 +500,41 @@ bool BoardRenderer::FollowStage() {
 }
 
 void BoardRenderer::StartAnimation() {
-    animationTimer_->start();
+    animating_ = true;
+    if (area_.OnScreen())
+        animationTimer_->start();
 }
 
 void BoardRenderer::StopAnimation() {
+    animating_ = false;
     animationTimer_->stop();
 }
 
+void BoardRenderer::FollowScreen(bool onScreen) {
+    if (!animating_)
+        return;
+    // Stopped and started again, the timer leaves AnimationPhase as it was: the next tick goes on
+    // from where the animation stood.
+    if (onScreen)
+        animationTimer_->start();
+    else
+        animationTimer_->stop();
+}
+
+std::vector<tarvelo::Cell> BoardRenderer::FramedCells() const {
+    // The free cells of the mover's line, as the match names them.
+    return session_.CurrentMatch().MoverLineFreeCells();
+}
+
+QRegion BoardRenderer::RingsOf(const std::vector<tarvelo::Cell>& cells) const {
+    QRegion covered;
+    for (const tarvelo::Cell cell : cells)
+        covered += ringRegion_.translated((cell.column - 1) * images_.CellWidth,
+                                          (cell.row - 1) * images_.CellHeight);
+    return covered;
+}
+
 void BoardRenderer::AnimationTick() {
-    QImage& shown = images_.AnimationImage;
-    if (shown.size() != images_.BoardImage.size())
-        shown = Surface(images_.BoardImage.width(), images_.BoardImage.height());
-    Blit(shown, images_.BoardImage);
     // Phases 1..6 show frames 0..5 once; from then on frames 1..5 go round.
     images_.AnimationPhase += 1;
     if (images_.AnimationPhase == 7)
@@ -500,19 +544,45 @@ void BoardRenderer::AnimationTick() {
         RebuildLineFrames();
         lineFramesStale_ = false;
     }
-    const tarvelo::Match& match = session_.CurrentMatch();
-    const tarvelo::MatchState& state = match.State();
-    const int w = images_.CellWidth;
-    const int h = images_.CellHeight;
-    if (frame >= 0 && frame < 6 && !images_.LineFrames[frame].isNull()) {
+    const tarvelo::MatchState& state = session_.CurrentMatch().State();
+    const std::vector<tarvelo::Cell> framed = FramedCells();
+    const QRegion rings = RingsOf(framed);
+
+    // The animation image is the board image with the frames of this tick. The area shares its
+    // pixels; it lets go of them while they are drawn on, so that drawing copies nothing.
+    QImage& shown = images_.AnimationImage;
+    const bool whole = !animationShown_ || shown.size() != images_.BoardImage.size();
+    area_.Screen() = QImage();
+    QRegion changed;
+    {
+        if (whole && shown.size() != images_.BoardImage.size())
+            shown = Surface(images_.BoardImage.width(), images_.BoardImage.height());
         QPainter painter(&shown);
-        // The free cells of the mover's line, as the match names them.
-        for (const tarvelo::Cell cell : match.MoverLineFreeCells())
-            painter.drawImage((cell.column - 1) * w, (cell.row - 1) * h, images_.LineFrames[frame]);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // The board as it is wherever the dots of the last tick's rings or this one's lie;
+        // everywhere after the board image has changed. Rectangle by rectangle: each is copied
+        // straight, where a clip of several would be drawn span by span on Qt's thread pool.
+        changed = whole ? QRegion(shown.rect()) : rings + framedRings_;
+        for (const QRect& part : changed)
+            painter.drawImage(part.topLeft(), images_.BoardImage, part);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (frame >= 0 && frame < 6 && !images_.LineFrames[frame].isNull())
+            for (const tarvelo::Cell cell : framed)
+                painter.drawImage((cell.column - 1) * images_.CellWidth, (cell.row - 1) * images_.CellHeight,
+                                  images_.LineFrames[frame]);
     }
+    framedRings_ = rings;
+    area_.Screen() = shown;
+    animationShown_ = true;
+    showsWorkingPicture_ = false;
     if (images_.AnimationPhase == 1 || images_.AnimationPhase == 5)
         emit moverNameBlinks(state.FirstSideToMove);
-    DrawOnWindow(shown);
+    // Only the dots that changed reach the window: a few small rectangles a tick.
+    QRegion onArea;
+    for (const QRect& part : changed)
+        onArea += AreaRect(part);
+    if (!onArea.isEmpty())
+        area_.update(onArea);
 }
 
 void BoardRenderer::MarkCell(std::optional<tarvelo::Cell> cell) {

@@ -13,10 +13,12 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <vector>
 
 class BoardArea;
 class GameSession;
@@ -88,6 +90,9 @@ public:
     void LayoutBoard();
     void PaintBoard();
     void ResetAnimationPhase() { images_.AnimationPhase = 0; }
+    // The animation runs from StartAnimation to StopAnimation, but its timer only while the board
+    // area is on screen: a minimized or hidden window is not drawn on, and its animation goes on
+    // from the same phase when the window shows again.
     void StartAnimation();
     void StopAnimation();
     // The working picture drawn on the window as it is (after a skin change).
@@ -107,6 +112,14 @@ signals:
 
 private:
     void AnimationTick();
+    // The cells of the mover's line that the animation frames: its free cells.
+    std::vector<tarvelo::Cell> FramedCells() const;
+    // Where the dots of the frames lie on `cells`, in device pixels of the board's image.
+    QRegion RingsOf(const std::vector<tarvelo::Cell>& cells) const;
+    // A rectangle of the board's image as the area's logical coordinates it is shown at, cut to
+    // the part of the image the area shows.
+    QRect AreaRect(const QRect& boardRect) const;
+    void FollowScreen(bool onScreen);
     void DrawOnWindow(const QImage& image, bool immediately = false);
     // Replaces every picture by those of `set` (the start-up pictures, or those of another scale).
     void UsePictureSet(StartupPictureSet& set);
@@ -147,5 +160,12 @@ private:
     QSize tilesCell_;                    // the cell size scaledTiles_ were stretched to
     QImage dotKeyed_;                    // DotImage with its key colour see-through
     bool lineFramesStale_ = true;        // LineFrames are not yet made for this layout and dot
+    // The area shows AnimationImage as the last tick drew it, over the board image as it is now:
+    // the next tick draws only the dots its frames change. Cleared whenever the board image or
+    // what the area shows changes otherwise.
+    bool animationShown_ = false;
+    QRegion framedRings_;    // the dots' places of the last tick's frames, in device pixels of the board's image
+    QRegion ringRegion_;     // the places of the dots of every frame, within one cell
+    bool animating_ = false; // between StartAnimation and StopAnimation
     int skin_ = 1; // the skin these images are of; the game's skin in use is the session's
 };

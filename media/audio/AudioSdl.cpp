@@ -23,6 +23,7 @@ namespace {
 // SDL's audio is process-wide.
 std::atomic<bool> g_deviceInUse{false};
 std::atomic<SdlSound::MixTap> g_mixTap{nullptr};
+std::atomic<bool> g_mixing{false}; // the device is open and not resting
 
 // The effect is mixed in at SDL's full volume, unchanged, as the game has always played it.
 constexpr int FullVolume = SDL_MIX_MAXVOLUME;
@@ -72,6 +73,10 @@ void SdlSound::SetMixTap(MixTap tap) {
     g_mixTap = tap;
 }
 
+bool SdlSound::Mixing() {
+    return g_mixing;
+}
+
 SdlSound::DeviceResult SdlSound::OpenDevice() {
     auto failed = [](const char* error) {
         g_deviceInUse = false;
@@ -107,6 +112,7 @@ SdlSound::DeviceResult SdlSound::OpenDevice() {
         sdl->AudioQuit();
         return failed(error.constData());
     }
+    g_mixing = true;
     sdl->PauseAudioDevice(device_, 0); // the callback runs from here on
     return {true, QStringLiteral("Audio driver %1").arg(QString::fromUtf8(sdl->GetCurrentAudioDriver()))};
 }
@@ -171,9 +177,71 @@ SdlSound::~SdlSound() {
         g_deviceInUse = false;
     if (!deviceOpened_)
         return;
-    Sdl().CloseAudioDevice(device_); // the callback has ended when it returns
+    if (closer_.joinable())
+        closer_.join();
+    if (!resting_)
+        Sdl().CloseAudioDevice(device_); // the callback has ended when it returns
+    g_mixing = false;
     Sdl().AudioQuit();
     g_deviceInUse = false;
+}
+
+bool SdlSound::Wake() {
+    if (!resting_)
+        return true;
+    if (!open_)
+        return false; // lost at an earlier waking
+    if (closer_.joinable())
+        closer_.join();
+    // The format the device had: nothing may change, so that the effects and the synthesizer made
+    // for it stay right.
+    SDL_AudioSpec wanted = spec_;
+    wanted.callback = &SdlSound::Mix;
+    wanted.userdata = this;
+    SDL_AudioSpec got{};
+    device_ = Sdl().OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    if (device_ == 0) {
+        // The device is gone (unplugged, taken): the game goes on silently, as when it never
+        // opened, and the device stays closed.
+        open_ = false;
+        status_ =
+            QStringLiteral("The audio device could not be opened again (%1). The game runs without sound.")
+                .arg(QString::fromUtf8(Sdl().GetError()));
+        return false;
+    }
+    resting_ = false;
+    restAsked_ = false;
+    g_mixing = true;
+    Sdl().PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlSound::RestIfSilent() {
+    if (opening_) {
+        // Opened in the background and not yet settled here: asked again at a later buffer.
+        restAsked_ = false;
+        return;
+    }
+    if (!deviceOpened_ || resting_)
+        return;
+    Sdl().LockAudioDevice(device_);
+    const bool silent = music_ == nullptr && effectLeft_ == 0;
+    restAsked_ = false; // from here on the callback asks again when it finds silence
+    Sdl().UnlockAudioDevice(device_);
+    if (!silent)
+        return;
+    resting_ = true;
+    g_mixing = false;
+    const SDL_AudioDeviceID device = device_;
+    device_ = 0;
+    try {
+        closer_ = std::thread([device] {
+            Sdl().CloseAudioDevice(device);
+            Sdl().TLSCleanup();
+        });
+    } catch (const std::system_error&) {
+        Sdl().CloseAudioDevice(device); // no thread to be had: here, waiting for the audio thread
+    }
 }
 
 void SdlSound::Mix(void* self, std::uint8_t* stream, int length) {
@@ -189,6 +257,9 @@ void SdlSound::Mix(void* self, std::uint8_t* stream, int length) {
     }
     if (const MixTap tap = g_mixTap)
         tap(stream, length);
+    // Nothing left to play: the user-interface thread is asked, once, to let the device rest.
+    if (!sound->music_ && sound->effectLeft_ == 0 && !sound->restAsked_.exchange(true))
+        sound->rest_.Wake(); // no allocation here, with the device locked
 }
 
 SdlSound::Chunk SdlSound::LoadChunk(SDL_RWops* source) const {
@@ -234,6 +305,8 @@ const SdlSound::Chunk& SdlSound::AlertChunk() {
 }
 
 void SdlSound::StartEffect(const Chunk* chunk) {
+    if (resting_ && (chunk == nullptr || !Wake()))
+        return; // nothing plays on a resting device
     Sdl().LockAudioDevice(device_);
     effectAt_ = chunk ? chunk->data() : nullptr;
     effectLeft_ = chunk ? chunk->size() : 0;
@@ -241,6 +314,8 @@ void SdlSound::StartEffect(const Chunk* chunk) {
 }
 
 void SdlSound::SetMusic(SdlMusicPlayer* player) {
+    if (resting_ && (player == nullptr || !Wake()))
+        return;
     Sdl().LockAudioDevice(device_);
     music_ = player;
     Sdl().UnlockAudioDevice(device_);

@@ -9,6 +9,12 @@
 // user-interface thread. Destroy the player first; an SdlSound destroyed first silences and
 // closes its player so that nothing is left playing on a closed device.
 //
+// While nothing plays (no track rendering, no effect left to mix) the device rests: it is closed,
+// so that SDL's audio thread, which otherwise wakes for every buffer of silence, is gone; the next
+// effect or track opens it again at once, in the format it had (SDL converts should the hardware
+// now differ), so everything made for that format stays valid. The closing, which waits for the
+// audio thread to end (a buffer or two), runs on a short-lived thread of its own.
+//
 // Opening the device can take a while (SDL's libraries to load, see SdlLibrary.h; a sound server to
 // reach, or ALSA giving up on a machine without a sound card), so the game opens it in the background
 // while its window is built. Only the
@@ -66,6 +72,9 @@ public:
     // to what the game plays through it.
     using MixTap = void (*)(const std::uint8_t* buffer, int bytes);
     static void SetMixTap(MixTap tap);
+    // Whether the process's device mixes now: open and not resting. While it does not, nothing is
+    // heard and the mix tap sees no buffer.
+    static bool Mixing();
 
 private:
     friend class SdlMusicPlayer;
@@ -90,6 +99,10 @@ private:
     void StartEffect(const Chunk* chunk);
     // Changes what the callback reads, with the device locked.
     void SetMusic(SdlMusicPlayer* player);
+    // The device mixes again after a rest; false (and the sound silent, saying why) when it cannot.
+    bool Wake();
+    // On the user-interface thread, asked for by the callback: rests the device if nothing plays.
+    void RestIfSilent();
 
     bool open_ = false;    // what the user-interface thread may use
     bool opening_ = false; // until Settle
@@ -103,8 +116,14 @@ private:
     base::ThreadHandover ready_; // the end of the opening comes back to the creating thread here
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{}; // what the device plays, set before it starts
-    Chunk effect_;         // the WAV of the last effect, freed when the next one starts
-    Chunk alert_;          // the built-in alert, made on first use
+    bool resting_ = false; // the device is closed until the next sound
+    std::thread closer_;   // closes a resting device; joined before it opens again
+    // Set by the callback when it has found nothing to play and asked for a rest; cleared by the
+    // user-interface thread once it has decided.
+    std::atomic<bool> restAsked_{false};
+    base::ThreadHandover rest_{[this] { RestIfSilent(); }};
+    Chunk effect_; // the WAV of the last effect, freed when the next one starts
+    Chunk alert_;  // the built-in alert, made on first use
     SdlMusicPlayer* player_ = nullptr;
     // Read by the callback; changed only with the device locked.
     SdlMusicPlayer* music_ = nullptr; // renders into the mix while set

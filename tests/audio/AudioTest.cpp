@@ -115,6 +115,52 @@ TEST(MoveEffectChannel, IsHeardOverTheMusic) {
     EXPECT_FALSE(rig.player->IsStopped());
 }
 
+// ---- the device at rest --------------------------------------------------------------------------
+
+// Whether a thread of SDL's audio runs in the process (SDL names them SDLAudioP<n>).
+bool SdlAudioThreadRuns() {
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("SDLAudio"))
+            return true;
+    }
+    return false;
+}
+
+// With nothing to play the device rests: SDL's audio thread, which wakes for every buffer even of
+// silence, is gone. An effect opens it again at once and is heard in the first buffers mixed; a
+// track keeps it open while it plays; each time the sound ends, the device rests again.
+TEST(DeviceRest, NothingToPlayLetsTheDeviceRestAndTheNextSoundWakesItAtOnce) {
+    AudioRig rig(Driver::Dummy);
+    ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
+    EXPECT_TRUE(WaitFor([] { return !SdlSound::Mixing() && !SdlAudioThreadRuns(); }));
+
+    WriteFile(rig.Path("tone.wav"), ToneWav(0.3));
+    ResetMixPeak();
+    rig.sound->PlayEffect(rig.Path("tone.wav"));
+    EXPECT_TRUE(SdlSound::Mixing());
+    ASSERT_TRUE(MixMoreBuffers(2));
+    EXPECT_GT(MixPeak(), Audible) << "the effect was not heard from the first buffers";
+    EXPECT_TRUE(WaitFor([] { return !SdlSound::Mixing() && !SdlAudioThreadRuns(); }))
+        << "the device did not rest after the effect";
+
+    rig.WriteTracks(4);
+    QString error;
+    ASSERT_TRUE(rig.player->Open(rig.Path(tarvelo::files::MusicTracks[0]), &error)) << error.toStdString();
+    rig.player->Play();
+    ResetMixPeak();
+    ASSERT_TRUE(WaitFor([] { return MixPeak() > Audible; }));
+    EXPECT_TRUE(SdlSound::Mixing());
+    rig.player->Stop();
+    EXPECT_TRUE(WaitFor([] { return !SdlSound::Mixing() && !SdlAudioThreadRuns(); }))
+        << "the device did not rest after the music stopped";
+    // Played again, the same synthesizer renders on the device opened anew.
+    ResetMixPeak();
+    rig.player->Play();
+    EXPECT_TRUE(WaitFor([] { return MixPeak() > Audible; }));
+}
+
 // ---- the music ---------------------------------------------------------------------------------
 
 // The threads of the process, as /proc lists them.

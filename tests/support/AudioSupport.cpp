@@ -64,8 +64,9 @@ void ResetMixPeak() {
 }
 
 bool MixMoreBuffers(long count) {
+    // A resting device mixes nothing: the rest of the buffers would have been silence.
     const long target = g_buffers + count;
-    return WaitFor([target] { return g_buffers >= target; }, 20000);
+    return WaitFor([target] { return g_buffers >= target || !SdlSound::Mixing(); }, 20000);
 }
 
 QByteArray MidiOfNotes(int notes) {

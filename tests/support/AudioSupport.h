@@ -30,7 +30,8 @@ void StopListening();
 int MixPeak();
 void ResetMixPeak();
 // Lets `count` more buffers (about 23 ms of sound each) be mixed, running the event loop
-// meanwhile; false when they were not mixed within a generous deadline.
+// meanwhile, or the device come to rest (nothing more to hear); false when neither happened
+// within a generous deadline.
 bool MixMoreBuffers(long count);
 
 // A Standard MIDI File, 120 beats a minute: `notes` piano quarter notes of 0.5 s each.
