@@ -354,11 +354,32 @@ void MainWindow::SetLabelText(PanelLabel label, const QString& text) {
 }
 
 void MainWindow::SetLabelColor(PanelLabel label, tarvelo::Rgb color) {
-    SetTextColor(PanelLabelWidget(label), ToQColor(color));
+    QLabel* widget = PanelLabelWidget(label);
+    QColor shown = ToQColor(color);
+    if (widget->palette().color(QPalette::WindowText).alpha() == 0)
+        shown.setAlpha(0); // a blinking name stays see-through until it shows again
+    SetTextColor(widget, shown);
 }
 
 void MainWindow::SetLabelVisible(PanelLabel label, bool visible) {
-    PanelLabelWidget(label)->setVisible(visible);
+    ShowLabel(PanelLabelWidget(label), visible);
+}
+
+// A label of the score panel is hidden by drawing its text see-through, not by hiding the widget:
+// the mover's name blinks twice a second, and a widget shown again under the pointer costs a round
+// trip to the X server for where the pointer is.
+void MainWindow::ShowLabel(QLabel* label, bool shown) {
+    QPalette palette = label->palette();
+    QColor color = palette.color(QPalette::WindowText);
+    if ((color.alpha() != 0) == shown)
+        return;
+    color.setAlpha(shown ? 255 : 0);
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+bool MainWindow::LabelShown(const QLabel* label) {
+    return label->isVisible() && label->palette().color(QPalette::WindowText).alpha() != 0;
 }
 
 void MainWindow::ApplyLanguage() {

@@ -153,6 +153,13 @@ private:
     void PointerMoved(QPointF clientPoint);
     void BoardAreaClicked();
     void MoverNameBlinks(bool firstSide);
+    static void ShowLabel(QLabel* label, bool shown);
+
+public:
+    // Whether a label of the score panel shows its text (a blinking name is see-through at times).
+    static bool LabelShown(const QLabel* label);
+
+private:
 
     // ---- gallery (MainWindowGallery.cpp)
     void ThumbnailClicked(int picture);

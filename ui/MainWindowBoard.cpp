@@ -21,7 +21,7 @@ void MainWindow::BoardAreaClicked() {
 
 void MainWindow::MoverNameBlinks(bool firstSide) {
     QLabel* name = firstSide ? firstNameLabel_ : secondNameLabel_;
-    name->setVisible(name->isHidden());
+    ShowLabel(name, !LabelShown(name));
 }
 
 void MainWindow::ComposeBoard(bool repaintEachCell) {

@@ -480,7 +480,7 @@ TEST_F(GameWindowTest, TimerShowsFramesInOrderAndBlinksTheMover) {
         if (frames.size() == 12)
             return;
         frames << Images().AnimationPhase - 1;
-        visible << Label("firstNameLabel")->isVisible();
+        visible << MainWindow::LabelShown(Label("firstNameLabel"));
         board = Images().BoardImage;
         shown = Images().AnimationImage;
     });
@@ -489,7 +489,7 @@ TEST_F(GameWindowTest, TimerShowsFramesInOrderAndBlinksTheMover) {
     // Hidden at the first tick, shown again at the fifth, hidden at the tenth.
     EXPECT_EQ(visible,
               (QList<bool>{false, false, false, false, true, true, true, true, true, false, false, false}));
-    EXPECT_TRUE(Label("secondNameLabel")->isVisible());
+    EXPECT_TRUE(MainWindow::LabelShown(Label("secondNameLabel")));
     // The frames are drawn over the free cells of the player's row only.
     const int w = Images().CellWidth, h = Images().CellHeight;
     EXPECT_NE(shown.copy(0, h, w, h), board.copy(0, h, w, h));
