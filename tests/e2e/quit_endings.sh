@@ -1,39 +1,27 @@
 #!/usr/bin/env bash
-# A quit signal ends the game within 2 s whatever it waits for, and the progress is on disk (the
-# cases box, shutdown-box, startup-box, slow-disk and slow-disk-second below; endings.sh holds the
-# endings of a won game and the second start, which this script can run too). Each case runs the real game on a private X server with a window
-# manager and a session bus of its own:
-#   - a new player wins picture 1 (mouse clicks on the real window), then the game is ended by
-#     SIGTERM, SIGINT, SIGHUP, SIGKILL or the end of its X server; a new start finds the player
-#     with picture 2 open;
-#   - a second start with the same player folder ends at once with status 0 and the first window is
-#     the active one; a start with another folder runs beside it; without a session bus, the second
-#     start says that the game runs and ends with status 0.
-#   - a quit signal ends the game within 2 s whatever it waits for, and the progress is on disk:
-#     box: SIGTERM while the error box of a failed save (Opt.dat is a folder) is open; the game
-#     ends with status 0 and the player's win is on disk;
-#     shutdown-box: SIGTERM when Opt.dat is a folder, so that the shutdown's own save fails: the
-#     failure is written to standard error, no box waits, and a second SIGTERM ends what is left;
-#     startup-box: SIGTERM while a box of the start-up is open (Opt.dat is missing), before the
-#     game's event loop has begun: the game ends with status 0 and its loop never begins;
-#     slow-disk: every fsync takes 3 s (a preloaded library delays it), so the shutdown's four of
-#     them would take 12 s: the game is ended by the signal's default action within the 2 s, with
-#     Rec.dat whole;
-#     slow-disk-second: the same disk, and a Ctrl+C (SIGINT) once the shutdown's write has begun
-#     ends the game at once, by its own default action.
-# CASE picks one of them: TERM, INT, HUP, KILL, xserver (the ending by each), second-start, box,
-# shutdown-box, startup-box, slow-disk or slow-disk-second. The cases share nothing, so CTest runs
-# them as tests of their own, side by side.
-# usage: endings.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER CASE [SLOW_FSYNC_LIBRARY]
+# A quit signal ends the game within 2 s whatever it waits for, and the progress is on disk. Each
+# case runs the real game on a private X server with a window manager (tests/e2e/desktop.sh):
+#   box: SIGTERM while the error box of a failed save (Opt.dat is a folder) is open; the game ends
+#   with status 0 and the player's win is on disk;
+#   shutdown-box: SIGTERM when Opt.dat is a folder, so that the shutdown's own save fails: the
+#   failure is written to standard error, no box waits, and a second SIGTERM ends what is left;
+#   startup-box: SIGTERM while a box of the start-up is open (Opt.dat is missing), before the
+#   game's event loop has begun: the game ends with status 0 and its loop never begins;
+#   slow-disk: every fsync takes 3 s (a preloaded library delays it), so the shutdown's four of them
+#   would take 12 s: the game is ended by the signal's default action within the 2 s, with Rec.dat
+#   whole;
+#   slow-disk-second: the same disk, and a Ctrl+C (SIGINT) once the shutdown's write has begun ends
+#   the game at once, by its own default action.
+# The endings of a won game and the second start are endings.sh's. The cases share nothing, so CTest
+# runs them as tests of their own, side by side.
+# usage: quit_endings.sh GAME_DIR TARVELO DATAFILES_TOOL CHECKER CASE [SLOW_FSYNC_LIBRARY]
 set -euo pipefail
 
 game_dir=$1 tarvelo=$2 datafiles=$3 checker=$4 case=$5 slow_fsync=${6:-}
 case $case in
-  TERM | INT | HUP | KILL | xserver | second-start) ;;
   box | shutdown-box | startup-box | slow-disk | slow-disk-second) ;;
   *)
-    echo "endings.sh: unknown case $case (TERM, INT, HUP, KILL, xserver, second-start, box, shutdown-box," \
-      "startup-box, slow-disk or slow-disk-second)" >&2
+    echo "quit_endings.sh: unknown case $case (box, shutdown-box, startup-box, slow-disk or slow-disk-second)" >&2
     exit 2
     ;;
 esac
@@ -46,83 +34,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-# Waits until `$@` succeeds, at most $limit tenths of a second (default 100).
-wait_until() {
-  local limit=${limit:-100}
-  for _ in $(seq 1 "$limit"); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# A private X server with openbox on it; DISPLAY names it.
-start_desktop() {
-  exec 9>"$root/display"
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xpid=$!
-  exec 9>&-
-  limit=100 wait_until test -s "$root/display" || fail "no X server"
-  export DISPLAY=":$(head -n 1 "$root/display")"
-  openbox >/dev/null 2>&1 &
-  wmpid=$!
-  limit=50 wait_until window_manager_ready || fail "no window manager"
-}
-# The window manager has taken over the screen once it names its check window on the root window.
-# xprop succeeds whether the property is there or not, so its output is what tells: a game started
-# before would map its window while the window manager is still starting, and may never be shown.
-window_manager_ready() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-stop_desktop() {
-  kill "$wmpid" "$xpid" 2>/dev/null || true
-  wait "$wmpid" "$xpid" 2>/dev/null || true
-  wmpid= xpid=
-}
-
-# A fresh runtime folder: the game's files, a fresh Opt.dat and an empty Rec.dat.
-new_folder() {
-  local folder=$root/$1
-  mkdir -p "$folder"
-  cp -r "$game_dir"/. "$folder"/
-  rm -f "$folder/Opt.dat" "$folder/Rec.dat" "$folder/tarvelo" "$folder/.tarvelo.lock" # never a running game's
-  "$datafiles" "$folder" >/dev/null
-  cp "$tarvelo" "$folder/tarvelo"
-  echo "$folder"
-}
-
-# What a game that shows no window is doing: its state, the windows on the display, and where each
-# of its threads is (when gdb is installed).
-describe_game() {
-  echo "-- the game, process $1: $(grep '^State' "/proc/$1/status" 2>/dev/null || echo 'ended')" >&2
-  xwininfo -root -tree 2>/dev/null | grep '"' | head -n 20 >&2 || true
-  if command -v gdb >/dev/null && kill -0 "$1" 2>/dev/null; then
-    timeout 60 gdb -p "$1" -batch -ex 'thread apply all bt 15' 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
-  fi
-  if [[ -n ${wmpid:-} ]]; then
-    echo "-- the window manager, process $wmpid: $(grep '^State' "/proc/$wmpid/status" 2>/dev/null || echo 'ended')" >&2
-    if command -v gdb >/dev/null && kill -0 "$wmpid" 2>/dev/null; then
-      timeout 60 gdb -p "$wmpid" -batch -ex 'bt 15' 2>/dev/null | grep '^#' >&2 || true
-    fi
-  fi
-}
-
-# Starts the game of a folder and waits for its main window: sets pid, wid and menu.
-start_game() {
-  (cd "$1" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec ./tarvelo --seed 22 >"$1/run.log" 2>&1) &
-  pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Tarvelo$' | head -n 1) || true
-  [[ -n $wid ]] || { cat "$1/run.log" >&2; describe_game "$pid"; fail "no window of the game"; }
-  local height
-  height=$(xdotool getwindowgeometry --shell "$wid" | awk -F= '/HEIGHT/{print $2}')
-  menu=$((height - 514))
-  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/e2e/desktop.sh
+source "$here/desktop.sh"
 
 # Starts the game of a folder as start_game does, with every fsync of the game delayed by 3 s, as
 # on a disk that hardly answers (the preloaded $slow_fsync).
@@ -132,8 +46,6 @@ start_game_on_slow_disk() {
 
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; sleep "${3:-0.25}"; }
 boxes() { xdotool search --onlyvisible --name '^Tarvelo$' 2>/dev/null | wc -l; }
-window_named() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-focus_main() { xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"; }
 
 # Game > New player "Mira" with the password e2e-Secret7.
 add_player() {
@@ -306,80 +218,3 @@ case $case in
     exit 0
     ;;
 esac
-
-# ---- every way of ending the game keeps what was played
-if [[ $case != second-start ]]; then
-  ending=$case
-  echo "== ending by $ending"
-  start_desktop
-  folder=$(new_folder "end-$ending")
-  start_game "$folder"
-  play_and_win
-  case $ending in
-    xserver)
-      kill "$xpid"
-      ended
-      ;;
-    *)
-      kill -s "$ending" "$pid"
-      ended
-      ;;
-  esac
-  case $ending in
-    TERM | INT | HUP) [[ $status == 0 ]] || fail "SIG$ending: exit status $status, not 0" ;;
-    KILL) [[ $status == 137 ]] || fail "SIGKILL: exit status $status" ;;
-  esac
-  grep -E "ERROR: (Address|Leak|Thread)Sanitizer|runtime error:" "$folder/run.log" && fail "sanitizer report"
-  stop_desktop
-  "$checker" "$folder/Rec.dat" Mira e2e-Secret7 5 || fail "after $ending: Mira and picture 2 are not on disk"
-  echo "ok: $ending (status $status)"
-  exit 0
-fi
-
-# ---- one copy per player folder
-echo "== a second start"
-start_desktop
-eval "$(dbus-launch --sh-syntax)"
-first=$(new_folder first)
-start_game "$first"
-first_pid=$pid first_wid=$wid
-# Another window takes the focus; the second start must bring the first back.
-other=$(new_folder other)
-start_game "$other"
-other_pid=$pid other_wid=$wid
-other_active() {
-  [[ $(xdotool getactivewindow 2>/dev/null) == "$other_wid" ]] || { xdotool windowactivate "$other_wid" 2>/dev/null; false; }
-}
-limit=100 wait_until other_active || fail "the other folder's window is not active"
-(cd "$first" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy timeout 20 ./tarvelo >"$first/second.log" 2>&1) ||
-  fail "the second start ended with status $?"
-limit=50 wait_until bash -c "[[ \$(xdotool getactivewindow) == $first_wid ]]" ||
-  fail "the first window is not the active one after the second start"
-[[ $(xdotool search --onlyvisible --name '^Tarvelo$' | wc -l) == 2 ]] || fail "a second game window is open"
-kill -0 "$other_pid" || fail "the game of the other folder does not run beside the first"
-kill -TERM "$first_pid" "$other_pid"
-pid=$first_pid; ended; [[ $status == 0 ]] || fail "the first copy ended with status $status"
-pid=$other_pid; ended; [[ $status == 0 ]] || fail "the other copy ended with status $status"
-kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
-unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
-
-echo "== a second start without a session bus"
-start_game "$first"
-first_pid=$pid
-(cd "$first" && QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy exec ./tarvelo >"$first/second.log" 2>&1) &
-second=$!
-box=
-for _ in $(seq 1 100); do
-  box=$(xdotool search --onlyvisible --pid "$second" --name '^Tarvelo$' 2>/dev/null | head -n 1) || true
-  [[ -n $box ]] && break
-  sleep 0.1
-done
-[[ -n $box ]] || fail "the second start said nothing"
-xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
-xdotool key Return
-pid=$second; ended
-[[ $status == 0 ]] || fail "the second start without a bus ended with status $status"
-kill -TERM "$first_pid"
-pid=$first_pid; ended; [[ $status == 0 ]] || fail "the first copy ended with status $status"
-stop_desktop
-echo "ok: second start"
