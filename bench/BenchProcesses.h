@@ -38,6 +38,20 @@ inline std::string LoadAverage() {
 }
 
 // The environment of this process with `changes` ("NAME=value" sets, "NAME" removes).
+// A program's arguments and environment as posix_spawn takes them: pointers into `argv` and `env`,
+// which must outlive the result, each list ended by a null pointer.
+struct SpawnLists {
+    std::vector<char*> args, envp;
+    SpawnLists(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const std::string& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+    }
+};
+
 inline std::vector<std::string> Environment(const std::vector<std::string>& changes) {
     std::vector<std::string> env;
     auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
