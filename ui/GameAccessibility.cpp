@@ -44,26 +44,11 @@ void Send(QAccessibleInterface* iface, QAccessible::Event type) {
     QAccessible::updateAccessibility(&event);
 }
 
-// ---- the board area: the score panel, the board or the gallery, the status line
-class BoardAreaAccessible : public QAccessibleWidget {
+// A widget whose accessible children are the list Children() gives at each question.
+class ListedChildrenAccessible : public QAccessibleWidget {
 public:
-    explicit BoardAreaAccessible(QWidget* area) : QAccessibleWidget(area, QAccessible::Pane) {}
-    // Named after what it shows: the board or the gallery.
-    QString text(QAccessible::Text t) const override {
-        GameAccessibility* model = ModelOf(object());
-        if (model != nullptr && t == QAccessible::Name) {
-            if (model->GalleryShown())
-                return model->Gallery()->text(t);
-            if (model->BoardShown())
-                return model->TableName();
-        }
-        return QAccessibleWidget::text(t);
-    }
-    std::vector<QAccessibleInterface*> Children() const {
-        if (GameAccessibility* model = ModelOf(object()))
-            return model->AreaChildren();
-        return {};
-    }
+    using QAccessibleWidget::QAccessibleWidget;
+    virtual std::vector<QAccessibleInterface*> Children() const = 0;
     int childCount() const override { return static_cast<int>(Children().size()); }
     QAccessibleInterface* child(int index) const override {
         const auto children = Children();
@@ -75,6 +60,28 @@ public:
             if (children[i] == child)
                 return static_cast<int>(i);
         return -1;
+    }
+};
+
+// ---- the board area: the score panel, the board or the gallery, the status line
+class BoardAreaAccessible : public ListedChildrenAccessible {
+public:
+    explicit BoardAreaAccessible(QWidget* area) : ListedChildrenAccessible(area, QAccessible::Pane) {}
+    // Named after what it shows: the board or the gallery.
+    QString text(QAccessible::Text t) const override {
+        GameAccessibility* model = ModelOf(object());
+        if (model != nullptr && t == QAccessible::Name) {
+            if (model->GalleryShown())
+                return model->Gallery()->text(t);
+            if (model->BoardShown())
+                return model->TableName();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    std::vector<QAccessibleInterface*> Children() const override {
+        if (GameAccessibility* model = ModelOf(object()))
+            return model->AreaChildren();
+        return {};
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         for (QAccessibleInterface* child : Children())
@@ -96,11 +103,11 @@ public:
 };
 
 // ---- the score panel: its labels, not the header picture behind them
-class ScorePanelAccessible : public QAccessibleWidget {
+class ScorePanelAccessible : public ListedChildrenAccessible {
 public:
-    explicit ScorePanelAccessible(QWidget* panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
+    explicit ScorePanelAccessible(QWidget* panel) : ListedChildrenAccessible(panel, QAccessible::Pane) {}
     GameAccessibility* Model() const { return ModelOf(widget()->parentWidget()); }
-    std::vector<QAccessibleInterface*> Children() const {
+    std::vector<QAccessibleInterface*> Children() const override {
         if (GameAccessibility* model = Model())
             return model->ScoreChildren();
         return {};
@@ -110,18 +117,6 @@ public:
             if (GameAccessibility* model = Model())
                 return gametext::ScoreName(Language(*model));
         return QAccessibleWidget::text(t);
-    }
-    int childCount() const override { return static_cast<int>(Children().size()); }
-    QAccessibleInterface* child(int index) const override {
-        const auto children = Children();
-        return index >= 0 && index < static_cast<int>(children.size()) ? children[index] : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        const auto children = Children();
-        for (std::size_t i = 0; i < children.size(); ++i)
-            if (children[i] == child)
-                return static_cast<int>(i);
-        return -1;
     }
 };
 
