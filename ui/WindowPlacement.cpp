@@ -1,64 +1,28 @@
 #include "ui/WindowPlacement.h"
 
-#include "data/FileError.h"
-#include "data/NativePaths.h"
-#include "data/PosixFile.h"
 #include "ui/BoardGeometry.h"
+#include "ui/ConfigFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QSet>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <mutex>
-#include <string>
 #include <vector>
 
 namespace {
 
-// Larger files are not placement files: nothing of them is read.
-constexpr std::size_t MaxFileSize = 4096;
 // No screen is larger; a bigger number is damage.
 constexpr int MaxSide = 32768;
-
-// True the first time it is asked about `path` in this process.
-bool SayOnce(const QString& path) {
-    static std::mutex mutex;
-    static QSet<QString> said;
-    const std::lock_guard lock(mutex);
-    if (said.contains(path))
-        return false;
-    said.insert(path);
-    return true;
-}
 
 } // namespace
 
 namespace {
 
-// The text of the placement file; empty when it is missing, unreadable or not one. Read as the game
-// reads all its files: a named pipe or a device in the file's place is refused at once rather than
-// waited on, before the window exists; so is a file too large to be this one.
+// The text of the placement file; empty when it is missing, unreadable or not one (ConfigFile.h).
 QByteArray ReadPlacementFile(const QString& path) {
-    if (path.isEmpty())
-        return {};
-    try {
-        const std::string bytes = tarvelo::ReadRegularFile(QFile::encodeName(path).toStdString(), MaxFileSize);
-        return QByteArray(bytes.data(), qsizetype(bytes.size()));
-    } catch (const tarvelo::FileError& failure) {
-        // No file is the first start's usual case; anything else is worth a line, once a run
-        // (a start reads the file more than once).
-        if (failure.kind() != tarvelo::FileError::Kind::NotFound && SayOnce(path))
-            std::fprintf(stderr, "Tarvelo: %s: %s; the window opens at its default size.\n",
-                         tarvelo::ShownPaths(QFile::encodeName(path).toStdString()).c_str(), failure.what());
-        return {};
-    }
+    return ReadConfigFile(path, "the window opens at its default size");
 }
 
 // The heading of a ratio's group: "2x", "1.5x", "1.25x"; none for 1x.
@@ -159,20 +123,6 @@ WindowPlacement ReadWindowPlacement(const QString& path, double deviceRatio) {
 
 bool WriteWindowPlacement(const QString& path, const WindowPlacement& placement, double deviceRatio,
                           QString* error) {
-    const auto fail = [error](const QString& message) {
-        if (error != nullptr)
-            *error = message;
-        return false;
-    };
-    if (path.isEmpty())
-        return fail(QStringLiteral("no folder for the window's settings"));
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        // Made as the XDG folders are: readable by its user alone.
-        if (!QDir().mkpath(folder))
-            return fail(QStringLiteral("cannot create %1").arg(folder));
-        ::chmod(QFile::encodeName(folder).constData(), 0700);
-    }
     // The other ratios' groups stay as they were read (a damaged one as the default it reads as);
     // groups of no ratio, and empty ones, are dropped. The group of 1x, which has no heading, comes
     // first.
@@ -186,13 +136,7 @@ bool WriteWindowPlacement(const QString& path, const WindowPlacement& placement,
     QByteArray text;
     for (const auto& [groupHeading, groupPlacement] : kept)
         text += GroupText(groupHeading, groupPlacement);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    file.write(text);
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return WriteConfigFile(path, text, "the window's settings", error);
 }
 
 QString WindowPlacementFile(const QString& xdgConfigHome, const QString& home) {
