@@ -12,7 +12,8 @@
 //   - the X server's processor time over the same while (what the game's drawing costs it).
 // The screens: the title screen with the music on and off, the gallery with the music off, a board
 // waiting for the player's move with the music off, the same board with its window unmapped (as a
-// minimized or covered window is), and the board with the music on. Then the floor: a bare Qt
+// minimized or covered window is), and the board with the music on, once with each of the four
+// tracks (each from its beginning, in the rotation's order). Then the floor: a bare Qt
 // window with a menu bar (floor_window --stay), idle.
 //
 // The sound goes to SDL's dummy driver, which takes the music at the pace of a real device (a
@@ -425,6 +426,15 @@ bool MeasureGame(const std::string& who, const std::string& executable, const De
         if (!desk.Changing())
             return Fail(desk, "the board is no longer animated", folder);
         figures.push_back(Measure(who, "board waiting for a move, music on", pid, xServer, seconds));
+        // Music off and on again plays the next track of the four from its beginning: the same board
+        // with each of the others, since the tracks cost the synthesizer differently.
+        for (const char* played : {"2nd", "3rd", "4th"}) {
+            if (!SwitchMusic(desk, window) || !SwitchMusic(desk, window))
+                return Fail(desk, "the Music item could not be chosen", folder);
+            Pause(Settle);
+            figures.push_back(Measure(who, std::string("  the same, the ") + played + " track played", pid,
+                                      xServer, seconds));
+        }
 
         desk.Xdo({"windowfocus", "--sync", window});
         desk.Keys({"ctrl+q"});

@@ -8,10 +8,13 @@
 #include "media/audio/SoundFontSubset.h"
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -352,6 +355,7 @@ struct SdlMusicPlayer::Synth {
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
     SDL_AudioStream* stream = nullptr;
+    std::vector<std::uint8_t> ring; // the rendered track in the device's format, read by the callback
 
     ~Synth() {
         if (player)
@@ -384,6 +388,7 @@ void SdlMusicPlayer::Detach() {
         return;
     if (device_->open_)
         Close();
+    StopRenderer(); // a play that a device lost meanwhile never took
     device_->player_ = nullptr;
     device_ = nullptr;
 }
@@ -392,34 +397,111 @@ void SdlMusicPlayer::Render(std::uint8_t* stream, int length) {
     // SDL's audio thread, with the device locked: the user-interface thread changes nothing here
     // without taking that lock (by starting or stopping the rendering).
     Synth* synth = synth_;
-    int filled = 0;
-    if (synth && playing_) {
-        // FluidSynth's music as the game has always rendered it, RenderFrames of 16-bit stereo at a
-        // time, converted to the device's format.
-        constexpr int Frames = RenderFrames;
-        static thread_local std::array<std::int16_t, 2 * Frames> rendered;
-        while (filled < length) {
-            const int got = Sdl().AudioStreamGet(synth->stream, stream + filled, length - filled);
-            if (got < 0)
-                break;
-            filled += got;
-            if (filled == length)
-                break;
-            if (Sdl().FluidSynthWriteS16(synth->synth, Frames, rendered.data(), 0, 2, rendered.data(), 1,
-                                         2) != FLUID_OK ||
-                Sdl().AudioStreamPut(synth->stream, rendered.data(), int(sizeof rendered)) != 0)
-                break;
-        }
-        // The player has ended (FluidSynth lets the last notes ring out first): what remains of the
-        // rendered sound is dropped, and a notice goes to the user-interface thread.
-        if (Sdl().FluidPlayerGetStatus(synth->player) != FLUID_PLAYER_PLAYING) {
-            playing_ = false;
-            endedSerial_.store(playSerial_, std::memory_order_release);
-            ended_.Wake(); // no allocation here, with the device locked
+    if (!synth || !playing_)
+        return; // the mix is silence already
+    if (!renderAhead_)
+        while (rendered_ == Rendered::More &&
+               ringWritten_.load(std::memory_order_relaxed) - ringRead_.load(std::memory_order_relaxed) <
+                   std::uint64_t(length))
+            rendered_ = RenderChunk();
+    // The end is read before what was written: once it is set, all up to it is in the ring.
+    const std::uint64_t end = ringEnd_.load(std::memory_order_acquire);
+    const std::uint64_t written = ringWritten_.load(std::memory_order_acquire);
+    const std::uint64_t from = ringRead_.load(std::memory_order_relaxed);
+    std::uint64_t read = from;
+    const std::size_t size = synth->ring.size();
+    // Less than a buffer in hand (the renderer held up) leaves the rest of this one silent.
+    for (std::size_t copied = 0, wanted = std::min<std::uint64_t>(written - read, std::uint64_t(length));
+         copied < wanted;) {
+        const std::size_t at = std::size_t(read % size);
+        const std::size_t part = std::min(wanted - copied, size - at);
+        std::memcpy(stream + copied, synth->ring.data() + at, part);
+        copied += part;
+        read += part;
+    }
+    // Played down past the refill mark: the renderer is woken, once a pass (a wake that cannot block).
+    const std::uint64_t refill = RingBytes(RefillMilliseconds);
+    if (renderAhead_ && written - from >= refill && written - read < refill)
+        rendererWake_.release();
+    ringRead_.store(read, std::memory_order_release);
+    // The track has played to its end (FluidSynth lets the last notes ring out first): a notice goes
+    // to the user-interface thread.
+    if (read >= end) {
+        playing_ = false;
+        endedSerial_.store(playSerial_, std::memory_order_release);
+        ended_.Wake(); // no allocation here, with the device locked
+    }
+}
+
+SdlMusicPlayer::Rendered SdlMusicPlayer::RenderChunk() {
+    // FluidSynth's music as the game has always rendered it, RenderFrames of 16-bit stereo at a
+    // time, converted to the device's format.
+    static thread_local std::array<std::int16_t, 2 * RenderFrames> rendered;
+    const SoundLibraryApi& sdl = Sdl();
+    const bool made = sdl.FluidSynthWriteS16(synth_->synth, RenderFrames, rendered.data(), 0, 2,
+                                             rendered.data(), 1, 2) == FLUID_OK &&
+                      sdl.AudioStreamPut(synth_->stream, rendered.data(), int(sizeof rendered)) == 0;
+    std::vector<std::uint8_t>& ring = synth_->ring;
+    std::uint64_t written = ringWritten_.load(std::memory_order_relaxed);
+    const std::uint64_t read = ringRead_.load(std::memory_order_acquire);
+    // What does not fit stays in the conversion for the next chunk.
+    while (written - read < ring.size()) {
+        const std::size_t at = std::size_t(written % ring.size());
+        const std::size_t room = std::min<std::uint64_t>(ring.size() - (written - read), ring.size() - at);
+        const int got = sdl.AudioStreamGet(synth_->stream, ring.data() + at, int(room));
+        if (got <= 0)
+            break;
+        written += std::uint64_t(got);
+        ringWritten_.store(written, std::memory_order_release);
+    }
+    // A synthesizer that fails stays silent, with no end to tell of, as a track that does not play.
+    if (!made)
+        return Rendered::Failed;
+    if (sdl.FluidPlayerGetStatus(synth_->player) != FLUID_PLAYER_PLAYING) {
+        ringEnd_.store(written, std::memory_order_release);
+        return Rendered::Ended;
+    }
+    return Rendered::More;
+}
+
+void SdlMusicPlayer::RenderAhead() {
+    pthread_setname_np(pthread_self(), "MusicRenderer"); // as the thread lists show it
+    const std::uint64_t perSecond = RingBytes(1000);
+    const std::uint64_t ahead = RingBytes(AheadMilliseconds);
+    const std::uint64_t refill = RingBytes(RefillMilliseconds);
+    auto inHand = [this] {
+        return ringWritten_.load(std::memory_order_relaxed) - ringRead_.load(std::memory_order_acquire);
+    };
+    while (!rendererQuit_) {
+        if (rendered_ == Rendered::More && inHand() < refill) {
+            while (rendered_ == Rendered::More && inHand() < ahead && !rendererQuit_)
+                rendered_ = RenderChunk();
+        } else if (rendered_ != Rendered::More) {
+            rendererWake_.acquire(); // the track is all in the ring: only the stop is awaited
+        } else {
+            // The callback wakes it at the refill mark; should that be missed, the device's own
+            // pace does, at least a tenth of a second on, so that a stalled device is not polled.
+            rendererWake_.try_acquire_for(std::chrono::milliseconds(
+                std::max<std::uint64_t>(100, (inHand() - refill) * 1000 / perSecond + 20)));
         }
     }
-    if (filled < length)
-        std::memset(stream + filled, device_->spec_.silence, size_t(length - filled));
+    // SDL keeps the text of its last error for each thread and frees it only for its own threads.
+    Sdl().TLSCleanup();
+}
+
+void SdlMusicPlayer::StopRenderer() {
+    if (!renderer_.joinable())
+        return;
+    rendererQuit_ = true;
+    rendererWake_.release();
+    renderer_.join(); // within a chunk: it looks at rendererQuit_ after each
+    renderAhead_ = false;
+}
+
+std::uint64_t SdlMusicPlayer::RingBytes(int milliseconds) const {
+    const SDL_AudioSpec& spec = device_->spec_;
+    return std::uint64_t(spec.freq) * std::uint64_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels *
+           std::uint64_t(milliseconds) / 1000;
 }
 
 void SdlMusicPlayer::EndArrived() {
@@ -543,6 +625,11 @@ bool SdlMusicPlayer::Load(const QString& soundFont, const QByteArray& midi, QStr
         sdl.NewAudioStream(AUDIO_S16SYS, 2, rate, device_->spec_.format, device_->spec_.channels, rate);
     if (!synth_->stream)
         return fail(QString::fromUtf8(sdl.GetError()));
+    // What the renderer keeps in hand, and half a second more for its last chunk's overshoot.
+    const std::size_t perSecond = std::size_t(rate) *
+                                  std::size_t(SDL_AUDIO_BITSIZE(device_->spec_.format) / 8) *
+                                  device_->spec_.channels;
+    synth_->ring.assign(perSecond * (AheadMilliseconds + 500) / 1000, 0);
     return true;
 }
 
@@ -555,8 +642,25 @@ void SdlMusicPlayer::Play() {
     // A failed start leaves the player stopped without a notice.
     if (Sdl().FluidPlayerPlay(synth_->player) != FLUID_OK)
         return;
+    ringWritten_ = 0;
+    ringRead_ = 0;
+    ringEnd_ = NoEnd;
     playing_ = true;
-    device_->SetMusic(this); // from here on the audio thread renders
+    // The first chunk is rendered here, so that the device's next buffer has the music; the
+    // renderer takes it from there.
+    rendered_ = RenderChunk();
+    rendererQuit_ = false;
+    if (rendered_ == Rendered::More) {
+        try {
+            renderer_ = std::thread(&SdlMusicPlayer::RenderAhead, this);
+            renderAhead_ = true;
+        } catch (const std::system_error&) {
+            // No thread to be had: the callback renders as it goes.
+        }
+    }
+    device_->SetMusic(this); // from here on the audio thread plays it
+    if (device_->music_ != this)
+        StopRenderer(); // the device could not wake: nothing plays
     rendering_ = true;
 }
 
@@ -575,6 +679,7 @@ void SdlMusicPlayer::Stop() {
         Sdl().UnlockAudioDevice(device);
         rendering_ = false;
     }
+    StopRenderer();
     if (!synth_)
         return;
     playing_ = false;

@@ -9,6 +9,12 @@
 // user-interface thread. Destroy the player first; an SdlSound destroyed first silences and
 // closes its player so that nothing is left playing on a closed device.
 //
+// The music is rendered ahead of the device, on a thread of the player's own, about a second at a
+// time into a ring of the device's bytes that the callback only copies from: the synthesizer then
+// runs in one long pass a second, with its working set warm, rather than a short one every few
+// buffers; the callback stays short, and a second of music is in hand should the renderer be held
+// up. The effect is still mixed in the callback, so a move is heard at the next buffer.
+//
 // While nothing plays (no track rendering, no effect left to mix) the device rests: it is closed,
 // so that SDL's audio thread, which otherwise wakes for every buffer of silence, is gone; the next
 // effect or track opens it again at once, in the format it had (SDL converts should the hardware
@@ -32,6 +38,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -143,6 +150,10 @@ public:
     // frames at a time, a track differs from what the game has always played by a few steps here
     // and there (and the synthesizer would touch less of its mixing buffers).
     static constexpr int RenderFrames = 4096;
+    // How far ahead of the device the renderer keeps the track, and how low it lets that fall before
+    // it renders again: a second of music a pass, one wake-up a second.
+    static constexpr int AheadMilliseconds = 1500;
+    static constexpr int RefillMilliseconds = 500;
 
     // soundFonts: the candidates to use instead of the default ones (tests point it at a missing
     // file). When none exists every Open fails with a message naming the soundfont.
@@ -171,8 +182,17 @@ public:
 private:
     friend class SdlSound;
     struct Synth;
-    // Renders the track into the mix, on SDL's audio thread with the device locked.
+    enum class Rendered { More, Ended, Failed };
+    static constexpr std::uint64_t NoEnd = ~std::uint64_t(0);
+    // Copies the rendered track into the mix, on SDL's audio thread with the device locked (and
+    // renders it there when no thread could be had for it).
     void Render(std::uint8_t* stream, int length);
+    // Renders RenderFrames more of the track, converted into the ring as far as it has room; marks
+    // the ring's end when the track has ended. On the renderer, or on the thread that starts it.
+    Rendered RenderChunk();
+    void RenderAhead(); // the renderer thread
+    void StopRenderer();
+    std::uint64_t RingBytes(int milliseconds) const; // of the device's format
     void Close();
     void Detach(); // the device is closing: stop and release everything now
     bool Load(const QString& soundFont, const QByteArray& midi, QString* error);
@@ -191,6 +211,18 @@ private:
     std::atomic<unsigned> playSerial_{0};
     std::atomic<unsigned> endedSerial_{0};
     std::function<void()> notice_;
+    // The rendered track: bytes counted from the play's start. The renderer (or the thread that
+    // starts it) writes past ringWritten_ and then moves it on; the callback reads up to it and moves
+    // ringRead_ on. ringEnd_ is where the track has ended, NoEnd until then.
+    std::atomic<std::uint64_t> ringWritten_{0};
+    std::atomic<std::uint64_t> ringRead_{0};
+    std::atomic<std::uint64_t> ringEnd_{NoEnd};
+    std::thread renderer_;
+    bool renderAhead_ = false;              // renderer_ runs; otherwise the callback renders
+    Rendered rendered_ = Rendered::More;    // the last chunk's outcome, for the one thread rendering
+    std::atomic<bool> rendererQuit_{false}; // read by the renderer after each chunk
+    // Released by the callback when it has played the ring down to the refill mark, and to stop.
+    std::counting_semaphore<1 << 20> rendererWake_{0};
     void EndArrived();
     base::ThreadHandover ended_{[this] { EndArrived(); }}; // woken by Render, runs EndArrived here
 };

@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <fluidsynth.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -170,7 +172,7 @@ int ThreadCount() {
 
 // Opening a track, its soundfont read, leaves no threads behind: FluidSynth reads the samples in an
 // OpenMP region, which otherwise keeps one idle thread per processor in the process for good. A
-// track opened twice; it still plays.
+// track opened twice; it still plays, on the one thread that renders it ahead, gone at the stop.
 TEST(MusicTrack, OpeningOneStartsNoThreads) {
     AudioRig rig(Driver::Disk);
     ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
@@ -184,7 +186,94 @@ TEST(MusicTrack, OpeningOneStartsNoThreads) {
     }
     rig.player->Play();
     EXPECT_TRUE(WaitFor([] { return MixPeak() > Audible; })) << "peak " << MixPeak();
+    EXPECT_EQ(ThreadCount(), before + 1) << "the renderer alone";
+    rig.player->Stop();
     EXPECT_EQ(ThreadCount(), before);
+}
+
+// The whole mix as heard, sample by sample, while RecordTheMix is the device's tap.
+std::mutex g_heardLock;
+std::vector<std::int16_t> g_heard;
+
+void RecordTheMix(const std::uint8_t* buffer, int bytes) {
+    std::lock_guard<std::mutex> lock(g_heardLock);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
+    g_heard.insert(g_heard.end(), samples, samples + bytes / 2);
+}
+
+std::size_t HeardSoFar() {
+    std::lock_guard<std::mutex> lock(g_heardLock);
+    return g_heard.size();
+}
+
+// `midi` as FluidSynth renders it in one go, with the player's settings: 16-bit stereo at 44.1 kHz.
+std::vector<std::int16_t> RenderedStraight(const QString& soundFont, const QByteArray& midi) {
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", 44100);
+    fluid_settings_setint(settings, "synth.polyphony", SdlMusicPlayer::Polyphony);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_synth_set_gain(synth, 1.0f);
+    std::vector<std::int16_t> out;
+    if (fluid_synth_sfload(synth, QFile::encodeName(soundFont).constData(), 1) != FLUID_FAILED) {
+        fluid_player_t* player = new_fluid_player(synth);
+        fluid_player_add_mem(player, midi.constData(), size_t(midi.size()));
+        fluid_player_play(player);
+        std::vector<std::int16_t> block(2 * size_t(SdlMusicPlayer::RenderFrames));
+        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+            fluid_synth_write_s16(synth, SdlMusicPlayer::RenderFrames, block.data(), 0, 2, block.data(), 1,
+                                  2);
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        delete_fluid_player(player);
+    }
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return out;
+}
+
+// The track, rendered ahead on the player's own thread, reaches the device sample for sample as
+// FluidSynth renders it straight: nothing lost, doubled or shuffled where the renderer's ring wraps
+// round (the track is longer than the ring), no gap while the device drains it faster than real
+// time, and the end told only once the last of it has been heard.
+TEST(MusicTrack, IsHeardSampleForSampleAsFluidSynthRendersIt) {
+    AudioRig rig(Driver::Disk);
+    ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
+    const QString soundFont = [] {
+        for (const QString& candidate : SdlMusicPlayer::DefaultSoundFonts())
+            if (QFileInfo(candidate).isFile())
+                return candidate;
+        return QString();
+    }();
+    ASSERT_FALSE(soundFont.isEmpty()) << "no General MIDI soundfont installed";
+    const QByteArray midi = MidiOfNotes(8); // 4 s, and the last note's ringing
+    WriteFile(rig.Path("long.mid"), midi);
+    const std::vector<std::int16_t> expected = RenderedStraight(soundFont, midi);
+    ASSERT_GT(expected.size(), 2u * 44100 * 3);
+
+    QString error;
+    ASSERT_TRUE(rig.player->Open(rig.Path("long.mid"), &error)) << error.toStdString();
+    std::optional<std::size_t> heardAtTheEnd;
+    rig.player->SetEndNotice([&] { heardAtTheEnd = HeardSoFar(); });
+    {
+        std::lock_guard<std::mutex> lock(g_heardLock);
+        g_heard.clear();
+    }
+    SdlSound::SetMixTap(RecordTheMix);
+    rig.player->Play();
+    const bool ended = WaitFor([&] { return heardAtTheEnd.has_value(); }, 60000);
+    SdlSound::SetMixTap(nullptr);
+    ASSERT_TRUE(ended) << "the track's end was never told";
+
+    std::lock_guard<std::mutex> lock(g_heardLock);
+    // Where the music starts in the mix: the device may have played silence before it.
+    const auto start = std::search(g_heard.begin(), g_heard.end(), expected.begin(), expected.begin() + 4096);
+    ASSERT_NE(start, g_heard.end()) << "the track's beginning was not heard";
+    const std::size_t offset = std::size_t(start - g_heard.begin());
+    ASSERT_GE(*heardAtTheEnd, offset + expected.size()) << "the end was told before all was heard";
+    const auto differ = std::mismatch(expected.begin(), expected.end(), start);
+    EXPECT_TRUE(differ.first == expected.end())
+        << "first differs at frame " << (differ.first - expected.begin()) / 2 << " of "
+        << expected.size() / 2;
 }
 
 TEST(MusicRotation, EachTrackEndingStartsTheNextAndFourIsFollowedByOne) {
