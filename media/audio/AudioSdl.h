@@ -11,9 +11,10 @@
 //
 // The music is rendered ahead of the device, on a thread of the player's own, about a second at a
 // time into a ring of the device's bytes that the callback only copies from: the synthesizer then
-// runs in one long pass a second, with its working set warm, rather than a short one every few
-// buffers; the callback stays short, and a second of music is in hand should the renderer be held
-// up. The effect is still mixed in the callback, so a move is heard at the next buffer.
+// runs in one pass a second rather than a short one every fourth buffer, which costs it a little
+// less (its working set stays warm for longer); the callback stays short, and a second of music is
+// in hand should the renderer be held up. The effect is still mixed in the callback, so a move is
+// heard at the next buffer.
 //
 // While nothing plays (no track rendering, no effect left to mix) the device rests: it is closed,
 // so that SDL's audio thread, which otherwise wakes for every buffer of silence, is gone; the next
