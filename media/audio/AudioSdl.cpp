@@ -499,9 +499,9 @@ void SdlMusicPlayer::StopRenderer() {
 }
 
 std::uint64_t SdlMusicPlayer::RingBytes(int milliseconds) const {
-    const SDL_AudioSpec& spec = device_->spec_;
-    return std::uint64_t(spec.freq) * std::uint64_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels *
-           std::uint64_t(milliseconds) / 1000;
+    const SDL_AudioSpec& played = device_->spec_;
+    return std::uint64_t(played.freq) * std::uint64_t(SDL_AUDIO_BITSIZE(played.format) / 8) *
+           played.channels * std::uint64_t(milliseconds) / 1000;
 }
 
 void SdlMusicPlayer::EndArrived() {

@@ -8,6 +8,7 @@
 #include "media/audio/MusicController.h"
 #include "media/audio/SdlLibrary.h"
 #include "tests/support/AudioSupport.h"
+#include "tests/support/FluidRendering.h"
 #include "tests/support/WindowSupport.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 #include <QThread>
 
 #include <csignal>
-#include <fluidsynth.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -193,42 +193,17 @@ TEST(MusicTrack, OpeningOneStartsNoThreads) {
 
 // The whole mix as heard, sample by sample, while RecordTheMix is the device's tap.
 std::mutex g_heardLock;
-std::vector<std::int16_t> g_heard;
+std::vector<short> g_heard;
 
 void RecordTheMix(const std::uint8_t* buffer, int bytes) {
     std::lock_guard<std::mutex> lock(g_heardLock);
-    const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
+    const auto* samples = reinterpret_cast<const short*>(buffer);
     g_heard.insert(g_heard.end(), samples, samples + bytes / 2);
 }
 
 std::size_t HeardSoFar() {
     std::lock_guard<std::mutex> lock(g_heardLock);
     return g_heard.size();
-}
-
-// `midi` as FluidSynth renders it in one go, with the player's settings: 16-bit stereo at 44.1 kHz.
-std::vector<std::int16_t> RenderedStraight(const QString& soundFont, const QByteArray& midi) {
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", 44100);
-    fluid_settings_setint(settings, "synth.polyphony", SdlMusicPlayer::Polyphony);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    fluid_synth_set_gain(synth, 1.0f);
-    std::vector<std::int16_t> out;
-    if (fluid_synth_sfload(synth, QFile::encodeName(soundFont).constData(), 1) != FLUID_FAILED) {
-        fluid_player_t* player = new_fluid_player(synth);
-        fluid_player_add_mem(player, midi.constData(), size_t(midi.size()));
-        fluid_player_play(player);
-        std::vector<std::int16_t> block(2 * size_t(SdlMusicPlayer::RenderFrames));
-        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
-            fluid_synth_write_s16(synth, SdlMusicPlayer::RenderFrames, block.data(), 0, 2, block.data(), 1,
-                                  2);
-            out.insert(out.end(), block.begin(), block.end());
-        }
-        delete_fluid_player(player);
-    }
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-    return out;
 }
 
 // The track, rendered ahead on the player's own thread, reaches the device sample for sample as
@@ -238,16 +213,12 @@ std::vector<std::int16_t> RenderedStraight(const QString& soundFont, const QByte
 TEST(MusicTrack, IsHeardSampleForSampleAsFluidSynthRendersIt) {
     AudioRig rig(Driver::Disk);
     ASSERT_TRUE(rig.sound->Available()) << rig.sound->Status().toStdString();
-    const QString soundFont = [] {
-        for (const QString& candidate : SdlMusicPlayer::DefaultSoundFonts())
-            if (QFileInfo(candidate).isFile())
-                return candidate;
-        return QString();
-    }();
+    const QString soundFont = SystemSoundFont();
     ASSERT_FALSE(soundFont.isEmpty()) << "no General MIDI soundfont installed";
     const QByteArray midi = MidiOfNotes(8); // 4 s, and the last note's ringing
     WriteFile(rig.Path("long.mid"), midi);
-    const std::vector<std::int16_t> expected = RenderedStraight(soundFont, midi);
+    const std::vector<short> expected =
+        Render(soundFont, midi, SdlMusicPlayer::Polyphony, SdlMusicPlayer::RenderFrames).samples;
     ASSERT_GT(expected.size(), 2u * 44100 * 3);
 
     QString error;

@@ -9,6 +9,7 @@
 #include "data/RuntimeFiles.h"
 #include "tests/support/AudioSupport.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FluidRendering.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,46 +27,9 @@ namespace {
 
 using soundfont::PresetId;
 
-QString SystemSoundFont() {
-    for (const QString& candidate : SdlMusicPlayer::DefaultSoundFonts())
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    return {};
-}
-
-struct Rendering {
-    std::vector<short> samples; // 16-bit stereo at 44.1 kHz, as the player renders it
-    int mostVoices = 0;         // the most voices sounding at once
-};
-
-// The whole of `midi` as FluidSynth plays it from `soundFont` with `voices` voices, rendered `frames`
-// at a time, at most `seconds` of it.
-Rendering Render(const QString& soundFont, const QByteArray& midi, int voices, int frames,
-                 int seconds = 300) {
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_settings_t* settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", 44100);
-    fluid_settings_setint(settings, "synth.polyphony", voices);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    fluid_synth_set_gain(synth, 1.0f);
-    Rendering out;
-    if (fluid_synth_sfload(synth, QFile::encodeName(soundFont).constData(), 1) != FLUID_FAILED) {
-        fluid_player_t* player = new_fluid_player(synth);
-        fluid_player_add_mem(player, midi.constData(), size_t(midi.size()));
-        fluid_player_play(player);
-        std::vector<short> block(2 * size_t(frames));
-        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
-               out.samples.size() < size_t(seconds) * 2 * 44100) {
-            fluid_synth_write_s16(synth, frames, block.data(), 0, 2, block.data(), 1, 2);
-            out.samples.insert(out.samples.end(), block.begin(), block.end());
-            out.mostVoices = std::max(out.mostVoices, fluid_synth_get_active_voice_count(synth));
-        }
-        delete_fluid_player(player);
-    }
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-    return out;
-}
+using support::Render;
+using support::Rendering;
+using support::SystemSoundFont;
 
 // A one-track MIDI file at 480 ticks a beat: each event is its delta time (under 128 ticks) and bytes.
 QByteArray Midi(const std::vector<QByteArray>& events) {
